@@ -7,24 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
+#include "utf8.h"
 
-// Length of the UTF-8 sequence that starts s, or 0 if s does not start with a
-// well-formed one.
-size_t Utf8SequenceLength(std::string_view s) {
-  if (s.empty()) return 0;
-  const auto lead = static_cast<unsigned char>(s[0]);
-  size_t n = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) n = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) n = 4;
-  else return 0;
-  if (s.size() < n) return 0;
-  for (size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
-  return n;
-}
+namespace {
 
 // Converts text in the locale's own character set to UTF-8; empty on failure.
 std::string ToUtf8(const char* text, const char* codeset) {
@@ -60,14 +45,8 @@ std::string NumericCodeset(locale_t numeric) {
 // A setting as UTF-8: kept as it is when it already is UTF-8, otherwise
 // converted from the locale's character set.
 std::string SettingText(const char* raw, locale_t numeric) {
-  const std::string_view text(raw);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t n = Utf8SequenceLength(text.substr(pos));
-    if (n == 0) return ToUtf8(raw, NumericCodeset(numeric).c_str());
-    pos += n;
-  }
-  return std::string(text);
+  if (IsValidUtf8(raw)) return raw;
+  return ToUtf8(raw, NumericCodeset(numeric).c_str());
 }
 
 }  // namespace

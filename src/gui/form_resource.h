@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The stored description of a window: its properties and its controls, in
+// creation order. It is plain data compiled into the program; TForm reads it
+// when the window is created. A property left out keeps the default below.
+
+// Colours are 0x00BBGGRR; clDefault leaves the toolkit's own colour.
+using TColor = std::uint32_t;
+inline constexpr TColor clDefault = 0x20000000;
+inline constexpr TColor clFuchsia = 0x00FF00FF;
+
+constexpr TColor RGBToColor(int r, int g, int b) {
+  return static_cast<TColor>(r) | static_cast<TColor>(g) << 8 | static_cast<TColor>(b) << 16;
+}
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased };
+inline constexpr int DEFAULT_CHARSET = 1;
+inline constexpr int RUSSIAN_CHARSET = 204;
+
+// Height < 0: character height in pixels; > 0: cell height; 0: default size.
+struct TFontResource {
+  const char* Name = "default";
+  int Height = 0;
+  int CharSet = DEFAULT_CHARSET;
+  TFontPitch Pitch = TFontPitch::fpDefault;
+  TFontQuality Quality = TFontQuality::fqDefault;
+};
+
+enum class TControlKind { Label, Edit, Button };
+
+struct TControlResource {
+  TControlKind Kind = TControlKind::Label;
+  const char* Name = "";
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  int TabOrder = -1;         // edits and buttons
+  const char* Caption = "";  // a label's or button's caption, an edit's text
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  bool AutoSize = true;  // labels: the size follows the caption
+  bool WordWrap = false;
+  bool ParentFont = true;
+  TFontResource Font{};
+  bool ParentColor = true;
+  TColor Color = clDefault;
+  bool Default = false;  // buttons: pressed by Enter anywhere in the window
+  bool ShowHint = false;
+  bool ParentShowHint = true;
+  const char* Hint = "";
+  const char* OnClick = nullptr;  // the form's published method to call
+};
+
+enum class TFormBorderStyle { bsSizeable, bsSingle };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+struct TFormResource {
+  const char* Name = "";  // the form's class name in capitals
+  const char* Caption = "";
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;   // outer size; the client size wins where both are given
+  int Height = 0;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  TColor Color = clDefault;
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+  unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  TWindowState WindowState = TWindowState::wsNormal;
+  std::span<const TControlResource> Controls;
+};
+
+// Makes a description findable by its name; the program registers its forms'
+// descriptions once, at start-up.
+struct TFormResourceRegistration {
+  explicit TFormResourceRegistration(const TFormResource& resource);
+};
+
+// The registered description of that name (any letter case), or nullptr.
+const TFormResource* FindFormResource(const char* name);
