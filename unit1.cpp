@@ -52,7 +52,8 @@ constexpr TControlResource kLabel{
 };
 
 constexpr TControlResource Label(const char* name, int left, int top, int width, int height,
-                                 const char* caption, bool wordWrap = true) {
+                                 const char* caption, const char* focusControl,
+                                 bool wordWrap = true) {
   TControlResource label = kLabel;
   label.Name = name;
   label.Left = left;
@@ -61,6 +62,7 @@ constexpr TControlResource Label(const char* name, int left, int top, int width,
   label.Height = height;
   label.Caption = caption;
   label.WordWrap = wordWrap;
+  label.FocusControl = focusControl;
   return label;
 }
 
@@ -76,11 +78,11 @@ constexpr TControlResource Edit(const char* name, int left, int top, int tabOrde
 
 constexpr TControlResource kControls[] = {
     Label("Label1", 46, 18, 434, 48,
-          "От суммы дня рождения и номера месяца отнимите ваш возраст."),
+          "От суммы дня рождения и номера месяца отнимите ваш возраст.", "Edit1"),
     Label("Label2", 49, 111, 431, 73,
-          "От суммы дня рождения и возраста отнимите номер месяца рождения."),
+          "От суммы дня рождения и возраста отнимите номер месяца рождения.", "Edit2"),
     Label("Label3", 46, 248, 434, 48,
-          "От суммы вашего возраста и номера месяца отнимите число дня рождения."),
+          "От суммы вашего возраста и номера месяца отнимите число дня рождения.", "Edit3"),
     Edit("Edit1", 152, 73, 0),
     Edit("Edit2", 156, 207, 1),
     Edit("Edit3", 156, 315, 2),
@@ -97,7 +99,7 @@ constexpr TControlResource kControls[] = {
      .ShowHint = true,
      .ParentShowHint = false,
      .OnClick = "Button1Click"},
-    Label("Label4", 46, 416, 434, 112, "", false),
+    Label("Label4", 46, 416, 434, 112, "", nullptr, false),
 };
 
 constexpr TFormResource TFORM1{

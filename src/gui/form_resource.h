@@ -54,6 +54,8 @@ struct TControlResource {
   bool ParentShowHint = true;
   const char* Hint = "";
   const char* OnClick = nullptr;  // the form's published method to call
+  // Labels: the control the label names, for screen readers as well.
+  const char* FocusControl = nullptr;
 };
 
 enum class TFormBorderStyle { bsSizeable, bsSingle };

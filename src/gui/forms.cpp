@@ -286,6 +286,10 @@ void TLabel::SetColor(TColor color) {
   ApplyColor(*NativeWidget(*this), QPalette::Window, color, true);
 }
 
+void TLabel::SetFocusControl(TControl* control) {
+  NativeWidget<QLabel>(*this)->setBuddy(control != nullptr ? NativeWidget(*control) : nullptr);
+}
+
 // --- edit box ---
 
 TEdit::TEdit(TForm* AOwner) : TControl(AOwner, NewControlWidget<QLineEdit>(AOwner)) {
@@ -471,6 +475,15 @@ void TForm::ReadLayout(const TFormResource& resource) {
           invoke(*this, sender);
         };
     }
+  }
+  for (const TControlResource& r : resource.Controls) {
+    if (r.FocusControl == nullptr) continue;
+    auto* label = dynamic_cast<TLabel*>(FindComponent(r.Name));
+    auto* target = dynamic_cast<TControl*>(FindComponent(r.FocusControl));
+    if (label == nullptr || target == nullptr)
+      throw EReadError(std::string("The control ") + r.FocusControl + " named by " + r.Name +
+                       " does not exist");
+    label->SetFocusControl(target);
   }
   std::stable_sort(focusable.begin(), focusable.end(),
                    [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });

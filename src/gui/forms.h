@@ -80,6 +80,8 @@ class TLabel : public TControl {
   void SetAutoSize(bool autoSize);
   void SetFont(const TFontResource& font);
   void SetColor(TColor color);  // clDefault: transparent
+  // The control this label names; a screen reader reads the label for it.
+  void SetFocusControl(TControl* control);
 
  private:
   bool autoSize_ = true;

@@ -1,5 +1,6 @@
 // The main window: its layout, texts, keyboard, the Start handler and the
 // error box.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,29 @@ class FormTest : public QObject {
       QCOMPARE(NativeWidget(*dynamic_cast<TControl*>(Form1->Components()[i]))->geometry(),
                before[i]);
     w->resize(498, 520);
+  }
+
+  // --- screen readers ---
+
+  void accessibleNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::newRow("Edit1_named_by_its_instruction")
+        << "Edit1" << "От суммы дня рождения и номера месяца отнимите ваш возраст.";
+    QTest::newRow("Edit2_named_by_its_instruction")
+        << "Edit2" << "От суммы дня рождения и возраста отнимите номер месяца рождения.";
+    QTest::newRow("Edit3_named_by_its_instruction")
+        << "Edit3" << "От суммы вашего возраста и номера месяца отнимите число дня рождения.";
+    QTest::newRow("Button1_named_by_its_caption") << "Button1" << "Старт";
+  }
+
+  void accessibleNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name.toStdString()));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(NativeWidget(*control));
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
   }
 
   // --- keyboard ---
