@@ -1,10 +1,25 @@
 #!/bin/bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: first the ordinary build, then the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (with clang), together with the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
+
+echo "== build and tests =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the same under ASan and UBSan, and fuzzing =="
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DPROJECT1_SANITIZE=ON -DPROJECT1_FUZZ=ON -DPROJECT1_BENCHMARKS=OFF
+cmake --build build-asan -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The package tests install the program once, from the ordinary build; memcheck
+# cannot run a sanitized program.
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'packaging|valgrind'
