@@ -1,0 +1,15 @@
+# Names under which the program is installed, shared by the install rules in
+# this directory and by the tests that check what gets installed.
+
+# Reverse-DNS application id: the desktop entry, the icon and the AppStream
+# metainfo are all named after it.
+set(PROJECT1_APP_ID "io.github.project1.zorbinka")
+# The installed command. The error box takes its caption from the
+# executable's base name, so this is also the name the user sees there.
+set(PROJECT1_COMMAND "zorbinka")
+# The Debian package.
+set(PROJECT1_DEB_NAME "zorbinka")
+# The install component that holds everything the package ships.
+set(PROJECT1_INSTALL_COMPONENT "zorbinka")
+# Pixel sizes of the PNG icons in resources/icons/, one file per size.
+set(PROJECT1_ICON_SIZES 16 32 48 64 128 256)

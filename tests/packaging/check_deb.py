@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""Builds the Debian package with cpack into a temporary directory and checks
+its control fields, its Depends and its contents.
+
+  check_deb.py --build DIR NAMES...
+
+Depends must name the Qt 6 run-time libraries, Qt's extra platform plugins,
+the Liberation fonts and the C and C++ run-times; every library the program
+links, Qt's X11 platform plugin and the Liberation Sans font must come from a
+package that Depends names; and every versioned dependency must be met by
+what this machine has installed, so the package installs here.
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import installed_tree  # noqa: E402
+from installed_tree import check  # noqa: E402
+
+# Packages Depends must name, and why.
+REQUIRED_DEPENDS = {
+    "libqt6widgets6": "Qt 6 Widgets",
+    "libqt6gui6": "Qt 6 Gui, which also holds the X11 platform plugin",
+    "libqt6core6": "Qt 6 Core",
+    "qt6-qpa-plugins": "Qt 6's further platform plugins",
+    "fonts-liberation2": "the fonts the window's text is laid out with",
+    "libc6": "the C run-time",
+    "libstdc++6": "the C++ run-time",
+}
+
+
+def run(command, timeout=120, **kwargs):
+    out = subprocess.run(command, capture_output=True, text=True, timeout=timeout,
+                         stdin=subprocess.DEVNULL, **kwargs)
+    check(out.returncode == 0,
+          f"{' '.join(command)} failed ({out.returncode}):\n{out.stdout}{out.stderr}")
+    return out.stdout
+
+
+def build_deb(build, outdir):
+    """Runs cpack -G DEB for the build tree into outdir; returns the .deb."""
+    config = os.path.join(build, "CPackConfig.cmake")
+    check(os.path.isfile(config), f"{config} is missing: configure the build first")
+    print(run(["cpack", "-G", "DEB", "--config", config, "-B", outdir], timeout=240))
+    debs = glob.glob(os.path.join(outdir, "*.deb"))
+    check(len(debs) == 1, f"cpack made {len(debs)} .deb files in {outdir}: {debs}")
+    return debs[0]
+
+
+def parse_depends(value):
+    """'a (>= 1), b | c' -> [[('a', '>=', '1')], [('b', None, None), ('c', None, None)]]"""
+    groups = []
+    for group in value.split(","):
+        alternatives = []
+        for alt in group.split("|"):
+            m = re.fullmatch(r"\s*([a-z0-9][a-z0-9+.-]+)(?::\S+)?\s*(?:\(\s*(<<|<=|=|>=|>>)\s*([^)\s]+)\s*\))?\s*",
+                             alt)
+            check(m, f"Depends entry {alt!r} is not well formed")
+            alternatives.append(m.groups())
+        groups.append(alternatives)
+    return groups
+
+
+def owners(pattern):
+    """Debian packages (without architecture) that hold a file matching pattern."""
+    out = subprocess.run(["dpkg-query", "-S", pattern], capture_output=True, text=True, timeout=60)
+    found = set()
+    for line in out.stdout.splitlines():
+        if ": " in line and not line.startswith("diversion "):
+            for package in line.split(": ", 1)[0].split(", "):
+                found.add(package.split(":")[0])
+    return found
+
+
+def installed_version(package):
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${Status}\t${Version}", package],
+                         capture_output=True, text=True, timeout=60)
+    if out.returncode != 0:
+        return None
+    status, _, version = out.stdout.partition("\t")
+    return version if status == "install ok installed" else None
+
+
+def version_satisfies(version, op, wanted):
+    ops = {"<<": "lt", "<=": "le", "=": "eq", ">=": "ge", ">>": "gt"}
+    return subprocess.run(["dpkg", "--compare-versions", version, ops[op], wanted],
+                          timeout=30).returncode == 0
+
+
+def check_control(deb, names):
+    fields = {}
+    for key in ("Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
+                "Depends", "Description", "Installed-Size"):
+        fields[key] = run(["dpkg-deb", "-f", deb, key]).rstrip("\n")
+    arch = run(["dpkg", "--print-architecture"]).strip()
+    for key, value in (("Package", names.package), ("Version", names.version),
+                       ("Architecture", arch), ("Section", "games"), ("Priority", "optional")):
+        check(fields[key] == value, f"{key}: {fields[key]!r}, must be {value!r}")
+    check(os.path.basename(deb) == f"{names.package}_{names.version}_{arch}.deb",
+          f"package file name {os.path.basename(deb)} is not Debian's package_version_arch.deb")
+    check(re.fullmatch(r"[^<>]*\S <[^<>@\s]+@[^<>@\s]+>", fields["Maintainer"]),
+          f"Maintainer {fields['Maintainer']!r} is not 'Name <address>'")
+    synopsis, _, extended = fields["Description"].partition("\n")
+    check(synopsis.strip() and len(synopsis) <= 80 and not synopsis.endswith("."),
+          f"Description synopsis {synopsis!r}: must be one short line without a full stop")
+    check(len(extended.split()) >= 10, "Description has no extended text")
+    check(int(fields["Installed-Size"]) > 0, "Installed-Size is not set")
+    return fields
+
+
+def check_depends(depends, program):
+    groups = parse_depends(depends)
+    named = {alt[0] for group in groups for alt in group}
+    print(f"Depends: {depends}")
+    for package, why in REQUIRED_DEPENDS.items():
+        check(package in named, f"Depends lacks {package} ({why})")
+
+    # What the program needs at run time comes from packages Depends names.
+    needs = {f"library {lib}": f"*/{lib}" for lib in installed_tree.needed_libraries(program)}
+    check(needs, f"{program} links no shared library?")
+    needs["Qt's X11 platform plugin"] = "*/qt6/plugins/platforms/libqxcb.so"
+    needs["the Liberation Sans font"] = "*/LiberationSans-Regular.ttf"
+    for what, pattern in needs.items():
+        providers = owners(pattern)
+        check(providers, f"no installed package holds {what} ({pattern}): cannot check it")
+        check(providers & named,
+              f"{what} comes from {sorted(providers)}, none of which Depends names")
+
+    # Each dependency is met here, so the package installs on this machine.
+    for group in groups:
+        met = []
+        for package, op, wanted in group:
+            have = installed_version(package)
+            met.append(have is not None and (op is None or version_satisfies(have, op, wanted)))
+        check(any(met), f"Depends entry {group} is not met by the installed packages")
+
+
+def check_contents(deb, names):
+    listing = run(["dpkg-deb", "-c", deb])
+    files, dirs = {}, set()
+    for line in listing.splitlines():
+        perms, owner, _size, _date, _time, path = line.split(None, 5)
+        path = path.split(" -> ")[0]
+        check(owner == "root/root", f"{path}: owned by {owner}, must be root/root")
+        check(path.startswith("./usr/"), f"{path}: outside /usr")
+        if perms.startswith("d"):
+            check(perms == "drwxr-xr-x", f"{path}: directory mode {perms}")
+            dirs.add(path.rstrip("/")[len("./usr/"):])
+        else:
+            files[path[len("./usr/"):]] = perms
+    expected = installed_tree.expected_files(names)
+    installed_tree.compare_file_sets(files, expected, "the package")
+    for rel, mode in expected.items():
+        want = "-rwxr-xr-x" if mode == 0o755 else "-rw-r--r--"
+        check(files[rel] == want, f"{rel}: mode {files[rel]}, must be {want}")
+    # Every file's directory is in the archive too.
+    for rel in files:
+        parent = os.path.dirname(rel)
+        check(parent in dirs, f"{rel}: its directory is not in the archive")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    installed_tree.add_name_args(parser)
+    args = parser.parse_args()
+    names = installed_tree.names_from_args(args)
+
+    work = tempfile.mkdtemp(prefix="project1-deb-")
+    try:
+        deb = build_deb(args.build, os.path.join(work, "out"))
+        print(run(["dpkg-deb", "-I", deb]))
+        fields = check_control(deb, names)
+        check_contents(deb, names)
+
+        root = os.path.join(work, "root")
+        run(["dpkg-deb", "-x", deb, root])
+        usr = os.path.join(root, "usr")
+        installed_tree.check_tree(usr, names, expect_stripped=True)
+        installed_tree.appstream_validate_tree(root)
+        check_depends(fields["Depends"], os.path.join(usr, "bin", names.command))
+        print(f"{os.path.basename(deb)}: control fields, contents and Depends as expected")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except installed_tree.CheckFailed as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        sys.exit(1)

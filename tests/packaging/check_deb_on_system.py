@@ -1,0 +1,171 @@
+#!/usr/bin/python3
+"""Installs the Debian package on this machine, uses the installed program,
+and removes the package again. Root only: exits with 77 (skipped) otherwise.
+
+  check_deb_on_system.py --build DIR --harness DIR NAMES...
+
+After dpkg -i and apt-get -f install the package is installed and holds the
+expected files under /usr; /usr/bin/<command> opens its window on a private
+X server, reckons, shows the error box captioned with the command name, and
+ends with exit code 0 when its window is closed. dpkg --purge then leaves no
+file of the package behind.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import check_deb  # noqa: E402
+import installed_tree  # noqa: E402
+from installed_tree import check  # noqa: E402
+
+SKIP = 77
+
+
+def dpkg_status(package):
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", package],
+                         capture_output=True, text=True, timeout=60)
+    return out.stdout.strip() if out.returncode == 0 else "not-installed"
+
+
+def run_logged(command, timeout, env=None):
+    print("+ " + " ".join(command), flush=True)
+    out = subprocess.run(command, capture_output=True, text=True, timeout=timeout,
+                         stdin=subprocess.DEVNULL, env=env)
+    print(out.stdout + out.stderr, flush=True)
+    return out.returncode
+
+
+def purge(package):
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    return run_logged(["dpkg", "--purge", package], timeout=120, env=env)
+
+
+def use_installed_program(program, names, harness):
+    with harness.Session(program, locale="C.UTF-8", timeout=15.0) as session:
+        # The window belongs to the installed program, and its WM_CLASS is
+        # what the desktop entry's StartupWMClass says, so docks can match
+        # the two.
+        entry = installed_tree.read_desktop_entry(
+            f"/usr/share/applications/{names.app_id}.desktop")
+        wm_class = window_class(session.desktop.display, session.window)
+        print(f"window {session.window}: WM_CLASS {wm_class}")
+        check(entry["StartupWMClass"] in wm_class,
+              f"WM_CLASS {wm_class} does not hold StartupWMClass {entry['StartupWMClass']!r}")
+
+        # It reckons: born on the 15th of the 6th month, 30 years old.
+        session.fill("-9", "39", "21")
+        session.press("Return")
+        session.wait_result(harness.result_line("15", "6", "30"))
+
+        # The error box is captioned with the installed command's name.
+        session.type_into(1, "abc")
+        session.press("Return")
+        box = session.wait_error_box()
+        print(f"error box: caption {box.caption!r}, window title {box.window_title!r}")
+        check(box.caption == names.command and box.window_title == names.command,
+              f"error box captioned {box.caption!r} / {box.window_title!r}, "
+              f"must be the command name {names.command!r}")
+        session.answer_error_box("Return")
+        check(session.is_running(), "OK in the error box ended the program")
+
+        session.close_window()
+        code = session.wait_exit()
+        check(code == 0, f"closing the window ended the program with exit code {code}; "
+                         f"its stderr:\n{session.stderr()}")
+
+
+def window_class(display, wid):
+    from Xlib import display as xdisplay
+    dpy = xdisplay.Display(display)
+    try:
+        return tuple(dpy.create_resource_object("window", wid).get_wm_class() or ())
+    finally:
+        dpy.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--harness", required=True, help="directory of harness.py")
+    installed_tree.add_name_args(parser)
+    args = parser.parse_args()
+    names = installed_tree.names_from_args(args)
+
+    if os.geteuid() != 0:
+        print("SKIPPED: installing a package on the machine needs root")
+        return SKIP
+
+    program = f"/usr/bin/{names.command}"
+    before = dpkg_status(names.package)
+    if before != "not-installed" and before != "unknown ok not-installed":
+        print(f"note: {names.package} was already on this machine ({before}); "
+              "it is replaced and removed by this test")
+    elif os.path.lexists(program):
+        raise installed_tree.CheckFailed(
+            f"{program} exists but belongs to no {names.package} package: "
+            "not overwriting it")
+
+    sys.path.insert(0, args.harness)
+    import harness  # noqa: E402 - the end-to-end tests' X session driver
+
+    # A SIGTERM still removes the package: it ends the program's desktop
+    # (the harness does that at exit) and runs the finally below.
+    def stop(signum, _frame):
+        raise SystemExit(f"stopped by signal {signum}")
+    signal.signal(signal.SIGTERM, stop)
+
+    work = tempfile.mkdtemp(prefix="project1-deb-system-")
+    installed = False
+    try:
+        deb = check_deb.build_deb(args.build, os.path.join(work, "out"))
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        installed = True  # from here on, whatever happens, purge
+        # dpkg -i leaves the package unconfigured when a dependency is
+        # missing; apt-get -f install then brings it in.
+        run_logged(["dpkg", "-i", deb], timeout=120, env=env)
+        code = run_logged(["apt-get", "-f", "install", "-y", "--no-install-recommends"],
+                          timeout=280, env=env)
+        check(code == 0, f"apt-get -f install failed with exit code {code}")
+        status = dpkg_status(names.package)
+        check(status == "install ok installed", f"{names.package} is {status!r} after install")
+
+        listed = subprocess.run(["dpkg-query", "-L", names.package], capture_output=True,
+                                text=True, check=True, timeout=60).stdout.split("\n")
+        files = {p[len("/usr/"):] for p in listed
+                 if p.startswith("/usr/") and not os.path.isdir(p)}
+        installed_tree.compare_file_sets(files, installed_tree.expected_files(names),
+                                         "dpkg -L " + names.package)
+        for rel in installed_tree.expected_files(names):
+            check(os.path.isfile("/usr/" + rel), f"/usr/{rel} is not on the machine")
+        found = shutil.which(names.command, path="/usr/local/bin:/usr/bin:/bin")
+        check(found == program, f"the command {names.command} resolves to {found}, not {program}")
+
+        use_installed_program(program, names, harness)
+        harness.close_desktop()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+        if installed:
+            purge(names.package)
+
+    status = dpkg_status(names.package)
+    check(status in ("not-installed", "unknown ok not-installed"),
+          f"{names.package} is {status!r} after dpkg --purge")
+    left = [rel for rel in installed_tree.expected_files(names) if os.path.lexists("/usr/" + rel)]
+    check(not left, f"dpkg --purge left files behind: {left}")
+    print(f"{names.package}: installed, used and purged; the machine is clean")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except installed_tree.CheckFailed as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        sys.exit(1)
