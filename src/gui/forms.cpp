@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
@@ -14,11 +13,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+
+#include <unistd.h>
 
 #include "native.h"
 #include "utf8.h"
@@ -71,8 +71,9 @@ QFont ToQFont(const TFontResource& resource) {
     font.setPixelSize(resource.Height);
     const int cell = QFontMetrics(font).height();
     if (cell > 0)
-      font.setPixelSize(std::max(1, static_cast<int>(std::lround(
-                                        resource.Height * double(resource.Height) / cell))));
+      // Rounded to the nearest pixel in integers: no maths library at run time.
+      font.setPixelSize(std::max(
+          1, static_cast<int>((2LL * resource.Height * resource.Height + cell) / (2LL * cell))));
   }
   if (resource.Pitch == TFontPitch::fpFixed) {
     font.setFixedPitch(true);
@@ -155,9 +156,9 @@ W* NewControlWidget(TForm* form) {
 }
 
 std::string ExecutablePath() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return path.string();
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, length);
   return program_invocation_name;
 }
 
@@ -523,12 +524,11 @@ void TApplication::Initialize() {
   QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+  // addFile passes over a file it cannot read, and the icon then has no size.
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) {
-    const QString file = QStringLiteral(":/icons/%1.png").arg(size);
-    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
-  }
-  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+  for (int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+  if (!icon.availableSizes().isEmpty()) QApplication::setWindowIcon(icon);
   initialized_ = true;
 }
 
