@@ -15,7 +15,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 #include <unistd.h>
@@ -160,6 +159,15 @@ std::string ExecutablePath() {
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
   if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, length);
   return program_invocation_name;
+}
+
+// The file name without folder and extension.
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
 }
 
 // QApplication keeps its arguments for as long as it lives. The program
@@ -511,8 +519,10 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (initialized_) return;
+  // Read once: the kernel renames the link once the file is replaced.
+  qtProgram = ExecutablePath();
+  programName_ = BaseName(qtProgram);
   if (QApplication::instance() == nullptr) {
-    qtProgram = ExecutablePath();
     qtArgv[0] = qtProgram.data();
     qtApplication = new QApplication(qtArgc, qtArgv);
   }
@@ -563,8 +573,7 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::EffectiveTitle() const {
-  if (!title_.empty()) return title_;
-  return std::filesystem::path(ExecutablePath()).stem().string();
+  return title_.empty() ? programName_ : title_;
 }
 
 std::string ErrorBoxText(std::string message) {

@@ -258,6 +258,7 @@ class TApplication : public TComponent {
   bool reporting_ = false;
   bool messagesOff_ = false;
   std::string title_;
+  std::string programName_;  // the executable's, as it was started
   TForm* mainForm_ = nullptr;
 };
 

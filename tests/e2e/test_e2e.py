@@ -1,0 +1,361 @@
+#!/usr/bin/python3
+"""End-to-end tests of the built program in a real X window.
+
+    test_e2e.py PROGRAM [unittest arguments, e.g. ResultLineTest]
+    test_e2e.py --check-classes NAME...   (the suite's classes are exactly NAME...)
+
+Each test class runs in a process of its own under CTest (one desktop per
+process, see harness.py); every row of a table starts the program afresh.
+Russian rows need the ru_RU.UTF-8 locale: CTest passes LOCPATH pointing at the
+locales built by the make_locales fixture.
+"""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import error_text, normalise_line_breaks, result_line  # noqa: E402
+
+PROGRAM = None  # set from the command line
+
+C = "C.UTF-8"
+RU = "ru_RU.UTF-8"
+EN = "en_US.UTF-8"
+
+TYPICAL = ("-9", "39", "21")
+TYPICAL_RESULT = result_line("15", "6", "30")
+
+
+def require_locale(locale):
+    """Fails with a clear message when glibc cannot load the locale."""
+    out = subprocess.run(["locale"], env=dict(os.environ, LC_ALL=locale),
+                         capture_output=True, text=True, timeout=10)
+    if out.stderr.strip():
+        raise AssertionError(
+            f"the locale {locale} is not available (LOCPATH={os.environ.get('LOCPATH')!r}): "
+            f"{out.stderr.strip()}")
+
+
+class E2ETest(unittest.TestCase):
+    WINDOW_MANAGER = True
+    maxDiff = None
+
+    def session(self, locale=C, program=None, **kwargs):
+        if locale != C:
+            require_locale(locale)
+        return harness.Session(program or PROGRAM, locale=locale,
+                               window_manager=self.WINDOW_MANAGER, **kwargs)
+
+    def assertNoErrorBox(self, s):
+        box = s.error_box()
+        self.assertIsNone(box, f"an error box is up: {box}")
+
+    def sync_by_tab(self, s):
+        """Presses Tab in box 3 and waits until Start has the focus: every
+        key sent before has then been handled."""
+        s.press("Tab")
+        button = s.start_button()
+        s.wait_for(lambda: s.is_focused(button), "the focus on Start after Tab")
+
+    def assertErrorBox(self, box, entry, caption=None):
+        """The box names entry, and its caption is the executable's name
+        ("project1" for the built program)."""
+        if caption is None:
+            caption = pathlib.PurePath(PROGRAM).stem
+        self.assertEqual(box.caption, caption)
+        self.assertEqual(box.window_title, caption)
+        self.assertEqual(normalise_line_breaks(box.text), error_text(entry))
+        self.assertEqual(box.buttons, ["OK", "Cancel"])
+
+
+class ResultLineTest(E2ETest):
+    """Typed entries and Enter give the exact result line, in the locale's
+    number format."""
+
+    ROWS = [
+        # name, locale, entries, day, month, age
+        ("typical entries, C locale", C, TYPICAL, "15", "6", "30"),
+        ("typical entries, Russian locale", RU, TYPICAL, "15", "6", "30"),
+        ("halves are written with a comma under Russian", RU, ("1", "2", "4"), "1,5", "2,5", "3"),
+        ("halves are written with a point under C", C, ("1", "2", "4"), "1.5", "2.5", "3"),
+        ("a comma is read as the decimal separator under Russian", RU,
+         ("1,5", "2", "4"), "1,75", "2,75", "3"),
+        ("a point is read as the decimal separator under en_US", EN,
+         ("1.5", "2", "4"), "1.75", "2.75", "3"),
+        ("signs, exponents and blanks at the ends", C,
+         (" +1e1 ", "-2E0", "4."), "4", "7", "1"),
+    ]
+
+    def test_result_line(self):
+        for name, locale, entries, day, month, age in self.ROWS:
+            with self.subTest(name), self.session(locale) as s:
+                s.fill(*entries)
+                self.assertEqual(s.result_text(), "", "the result line starts empty")
+                s.press("Return")
+                s.wait_result(result_line(day, month, age))
+                self.assertEqual([s.box_text(i) for i in range(3)], list(entries),
+                                 "Start leaves the boxes as typed")
+                self.assertTrue(s.is_running())
+
+
+class TriggerTest(E2ETest):
+    """Every way of pressing Start runs it; Enter with a modifier does not."""
+
+    def focus_button(self, s):
+        s.focus_box(2)
+        self.sync_by_tab(s)
+
+    ROWS = [
+        # name, how to press Start once the boxes are filled
+        ("Return in box 1", lambda self, s: (s.focus_box(0), s.press("Return"))),
+        ("Return in box 2", lambda self, s: (s.focus_box(1), s.press("Return"))),
+        ("Return in box 3", lambda self, s: s.press("Return")),
+        ("keypad Enter in box 2", lambda self, s: (s.focus_box(1), s.press("KP_Enter"))),
+        ("Return on the focused Start button", lambda self, s: (self.focus_button(s),
+                                                                s.press("Return"))),
+        ("Space on the focused Start button", lambda self, s: (self.focus_button(s),
+                                                               s.press("space"))),
+        ("mouse click on Start", lambda self, s: s.click_start()),
+    ]
+
+    def test_start_runs(self):
+        for name, press_start in self.ROWS:
+            with self.subTest(name), self.session() as s:
+                s.fill(*TYPICAL)
+                press_start(self, s)
+                s.wait_result(TYPICAL_RESULT)
+
+    MODIFIED = ["shift+Return", "ctrl+Return", "alt+Return", "shift+KP_Enter"]
+
+    def test_enter_with_a_modifier_does_nothing(self):
+        for keys in self.MODIFIED:
+            with self.subTest(keys), self.session() as s:
+                s.fill(*TYPICAL)
+                s.press(keys)
+                self.sync_by_tab(s)
+                self.assertEqual(s.result_text(), "")
+                self.assertNoErrorBox(s)
+                # The same window still takes a plain Enter.
+                s.press("Return")
+                s.wait_result(TYPICAL_RESULT)
+
+
+class ErrorBoxTest(E2ETest):
+    """Text that is not a number brings up the error box with the exact
+    message; OK goes back to the window as it was."""
+
+    ROWS = [
+        # name, locale, entries, the entry the message names
+        ("letters in box 2", C, ("-9", "abc", "21"), "abc"),
+        ("the first invalid box is named", C, ("x1", "y2", "z3"), "x1"),
+        ("an empty box", C, ("1", "2", ""), ""),
+        ("blanks are kept in the message", C, ("1", "  7 x ", "3"), "  7 x "),
+        ("a point under Russian", RU, ("1.5", "2", "4"), "1.5"),
+        ("a comma under en_US (thousands separator)", EN, ("1", "2", "1,5"), "1,5"),
+        ("Cyrillic text", C, ("один", "2", "3"), "один"),
+    ]
+
+    def test_message(self):
+        for name, locale, entries, entry in self.ROWS:
+            with self.subTest(name), self.session(locale) as s:
+                s.fill(*entries)
+                s.press("Return")
+                self.assertErrorBox(s.wait_error_box(), entry)
+                self.assertEqual(s.result_text(), "")
+
+    # How OK is chosen.
+    OK_ANSWERS = [
+        ("Return", lambda s: s.answer_error_box("Return")),
+        ("OK clicked", lambda s: s.click_error_box_button("OK")),
+        ("Alt+O", lambda s: s.answer_error_box("alt+o")),
+    ]
+
+    def test_ok_returns_to_the_window_unchanged(self):
+        for name, answer_ok in self.OK_ANSWERS:
+            with self.subTest(name), self.session() as s:
+                s.fill(*TYPICAL)
+                s.press("Return")
+                s.wait_result(TYPICAL_RESULT)
+                s.type_into(1, "abc")
+                s.press("Return")
+                self.assertErrorBox(s.wait_error_box(), "abc")
+                answer_ok(s)
+                self.assertTrue(s.is_running(), "OK keeps the program running")
+                s.wait_for(lambda: s.focused_window() == s.window, "the focus back on the window")
+                # One Enter reported once: no second box comes up.
+                s.focus_box(2)
+                self.sync_by_tab(s)
+                self.assertNoErrorBox(s)
+                self.assertEqual(s.result_text(), TYPICAL_RESULT, "the result line is unchanged")
+                self.assertEqual([s.box_text(i) for i in range(3)], ["-9", "abc", "21"])
+                # Fixing the entry and pressing Enter works again.
+                s.type_into(1, "40")
+                s.press("Return")
+                s.wait_result(result_line("15.5", "6", "30.5"))
+                self.assertNoErrorBox(s)
+
+    def test_ok_repeatedly(self):
+        """The box can be answered OK any number of times."""
+        with self.session() as s:
+            s.fill("1", "b", "3")
+            for _ in range(3):
+                s.press("Return")
+                self.assertErrorBox(s.wait_error_box(), "b")
+                s.answer_error_box("Return")
+                s.wait_for(lambda: s.focused_window() == s.window, "the focus back on the window")
+            s.type_into(1, "2")
+            s.press("Return")
+            s.wait_result(result_line("1.5", "2", "2.5"))
+
+
+class ErrorBoxEndsTest(E2ETest):
+    """Anything but OK in the error box ends the program at once, exit code 0."""
+
+    ROWS = [
+        ("Escape", lambda s, box: s.press("Escape")),
+        ("Cancel clicked", lambda s, box: s.click_error_box_button("Cancel")),
+        ("Tab to Cancel, then Return", lambda s, box: s.press("Tab", "Return")),
+        ("the box's close button (WM_DELETE_WINDOW)",
+         lambda s, box: s.close_window("delete", window=box.window)),
+        ("Alt+F4 on the box", lambda s, box: s.close_window("alt+F4", window=box.window)),
+    ]
+
+    def test_ends_with_exit_code_0(self):
+        for name, answer in self.ROWS:
+            with self.subTest(name), self.session() as s:
+                s.fill("1", "2", "zz")
+                s.press("Return")
+                box = s.wait_error_box()
+                self.assertErrorBox(box, "zz")
+                answer(s, box)
+                self.assertEqual(s.wait_exit(timeout=5), 0)
+
+
+class ClosingTest(E2ETest):
+    """Closing the main window ends the program with exit code 0."""
+
+    ROWS = [
+        ("title bar close button (WM_DELETE_WINDOW), fresh window", "delete", False),
+        ("title bar close button (WM_DELETE_WINDOW), after a result", "delete", True),
+        ("Alt+F4, fresh window", "alt+F4", False),
+        ("Alt+F4, after a result", "alt+F4", True),
+    ]
+
+    def test_close_ends_with_exit_code_0(self):
+        for name, how, use_first in self.ROWS:
+            with self.subTest(name), self.session() as s:
+                if use_first:
+                    s.fill(*TYPICAL)
+                    s.press("Return")
+                    s.wait_result(TYPICAL_RESULT)
+                s.close_window(how)
+                self.assertEqual(s.wait_exit(timeout=5), 0)
+                self.assertEqual(s.stderr(), "", "the program printed nothing")
+
+
+class NoWindowManagerTest(E2ETest):
+    """The program works on a bare X server, with no window manager."""
+
+    WINDOW_MANAGER = False
+
+    def test_result_error_box_and_close(self):
+        with self.session(RU) as s:
+            self.assertEqual(s.window_geometry(), (304, 116, 498, 520),
+                             "the window opens at its designed place and size")
+            s.fill("1", "2", "4")
+            s.press("Return")
+            s.wait_result(result_line("1,5", "2,5", "3"))
+            s.type_into(0, "1.5")
+            s.press("Return")
+            self.assertErrorBox(s.wait_error_box(), "1.5")
+            s.answer_error_box("Return")
+            self.assertEqual(s.result_text(), result_line("1,5", "2,5", "3"))
+            s.close_window("delete")
+            self.assertEqual(s.wait_exit(timeout=5), 0)
+
+    def test_escape_on_the_box_ends(self):
+        with self.session() as s:
+            s.fill("a", "b", "c")
+            s.press("Return")
+            self.assertErrorBox(s.wait_error_box(), "a")
+            s.press("Escape")
+            self.assertEqual(s.wait_exit(timeout=5), 0)
+
+
+class CaptionTest(E2ETest):
+    """The error box's caption is the executable's own name, without folder
+    and extension."""
+
+    ROWS = [
+        # name, file name of the copy, expected caption
+        ("renamed", "zorbinka", "zorbinka"),
+        ("an extension is dropped", "zorbinka.bin", "zorbinka"),
+        ("only the last extension is dropped", "my.game.bin", "my.game"),
+        ("a Cyrillic name", "зорбинка", "зорбинка"),
+    ]
+
+    def test_caption_follows_the_executable_name(self):
+        for name, file_name, caption in self.ROWS:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="project1-copy-")
+                self.addCleanup(shutil.rmtree, folder, True)
+                copy = os.path.join(folder, file_name)
+                shutil.copy2(PROGRAM, copy)
+                with self.session(program=copy) as s:
+                    s.fill("1", "two", "3")
+                    s.press("Return")
+                    self.assertErrorBox(s.wait_error_box(), "two", caption=caption)
+                    s.answer_error_box("Escape")
+                    self.assertEqual(s.wait_exit(timeout=5), 0)
+
+    def test_caption_after_the_file_is_replaced(self):
+        """Replacing the executable's file while the program runs (an upgrade,
+        a rebuild) leaves the caption as it was."""
+        folder = tempfile.mkdtemp(prefix="project1-copy-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        copy = os.path.join(folder, "zorbinka")
+        shutil.copy2(PROGRAM, copy)
+        with self.session(program=copy) as s:
+            shutil.copy2(PROGRAM, copy + ".new")
+            os.replace(copy + ".new", copy)
+            s.fill("1", "two", "3")
+            s.press("Return")
+            box = s.wait_error_box()
+            self.assertErrorBox(box, "two", caption="zorbinka")
+
+
+def suite_classes():
+    return sorted(name for name, value in globals().items()
+                  if isinstance(value, type) and issubclass(value, E2ETest)
+                  and value is not E2ETest)
+
+
+def main(argv):
+    global PROGRAM
+    if len(argv) >= 2 and argv[1] == "--check-classes":
+        listed = sorted(argv[2:])
+        if listed != suite_classes():
+            print(f"the test classes are {suite_classes()}, CTest runs {listed}")
+            return 1
+        print(f"all {len(listed)} test classes are registered")
+        return 0
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    PROGRAM = os.path.abspath(argv[1])
+    started = time.monotonic()
+    result = unittest.main(argv=[argv[0]] + argv[2:], exit=False, verbosity=2).result
+    print(f"e2e: {time.monotonic() - started:.1f} s")
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
