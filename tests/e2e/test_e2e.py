@@ -332,6 +332,48 @@ class CaptionTest(E2ETest):
             self.assertErrorBox(box, "two", caption="zorbinka")
 
 
+class AccessibilityTest(E2ETest):
+    """What a screen reader finds: each box named by its instruction, the
+    button by its caption, the result line readable, and its change
+    announced."""
+
+    INSTRUCTIONS = [
+        "От суммы дня рождения и номера месяца отнимите ваш возраст.",
+        "От суммы дня рождения и возраста отнимите номер месяца рождения.",
+        "От суммы вашего возраста и номера месяца отнимите число дня рождения.",
+    ]
+
+    def test_names(self):
+        with self.session() as s:
+            self.assertEqual([box.name for box in s.boxes()], self.INSTRUCTIONS)
+            self.assertEqual([label.name for label in s.labels()[:3]], self.INSTRUCTIONS)
+            self.assertEqual(s.start_button().name, "Старт")
+            self.assertEqual(s.result_text(), "")
+
+    def test_result_change_is_announced(self):
+        import pyatspi
+        from gi.repository import GLib
+        with self.session() as s:
+            s.fill(*TYPICAL)
+            announced = []
+
+            def on_name_change(event):
+                if event.source is not None and event.source.getRole() == pyatspi.ROLE_LABEL:
+                    announced.append(event.source.name)
+
+            kind = "object:property-change:accessible-name"
+            pyatspi.Registry.registerEventListener(on_name_change, kind)
+            self.addCleanup(pyatspi.Registry.deregisterEventListener, on_name_change, kind)
+            s.press("Return")
+            context = GLib.MainContext.default()
+            deadline = time.monotonic() + 10
+            while TYPICAL_RESULT not in announced and time.monotonic() < deadline:
+                if not context.iteration(False):
+                    time.sleep(0.01)
+            self.assertIn(TYPICAL_RESULT, announced)
+            self.assertEqual(s.result_text(), TYPICAL_RESULT)
+
+
 def suite_classes():
     return sorted(name for name, value in globals().items()
                   if isinstance(value, type) and issubclass(value, E2ETest)
