@@ -178,12 +178,26 @@ char* qtArgv[] = {nullptr, nullptr};
 int qtArgc = 1;
 QApplication* qtApplication = nullptr;
 
-// Each CR of the text as a line break; an overlong message cut in the middle,
-// and long runs without blanks broken, so that the box fits on the screen.
+// The text as the box shows it, so that the box fits on any screen: each CR
+// a line break; tabs as blanks and other control characters as their
+// pictures (an entry may hold any); an overlong text cut in the middle; runs
+// without blanks broken every 80 characters; and at most 20 lines, the middle
+// ones left out. The text itself stays as it is.
 QString ErrorBoxDisplayText(const std::string& text) {
   constexpr qsizetype kHead = 600, kTail = 300, kRun = 80;
+  constexpr qsizetype kHeadLines = 12, kTailLines = 7;
   QString display = ToQt(text);
-  display.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  for (QChar& c : display) {
+    const char16_t u = c.unicode();
+    if (u == u'\r' || u == u'\n')
+      c = u'\n';
+    else if (u == u'\t' || u == 0x2028 || u == 0x2029)
+      c = u' ';
+    else if (u < 0x20)
+      c = QChar(0x2400 + u);  // the control pictures: ␀, ␁, ...
+    else if (u == 0x7F)
+      c = QChar(0x2421);
+  }
   if (display.size() > kHead + kTail + 100) {
     qsizetype head = kHead, tail = display.size() - kTail;
     if (display[head - 1].isHighSurrogate()) --head;
@@ -193,17 +207,20 @@ QString ErrorBoxDisplayText(const std::string& text) {
   QString wrapped;
   wrapped.reserve(display.size() + display.size() / kRun);
   qsizetype run = 0;
-  for (qsizetype i = 0; i < display.size(); ++i) {
-    const QChar c = display[i];
+  for (const QChar c : display) {
     if (c.isSpace()) {
       run = 0;
     } else if (++run > kRun && !c.isLowSurrogate()) {
-      wrapped += QLatin1Char('\n');
+      wrapped += u'\n';
       run = 1;
     }
     wrapped += c;
   }
-  return wrapped;
+  QStringList lines = wrapped.split(u'\n');
+  if (lines.size() > kHeadLines + kTailLines + 1)
+    lines = lines.mid(0, kHeadLines) + QStringList{QStringLiteral("…")} +
+            lines.mid(lines.size() - kTailLines);
+  return lines.join(u'\n');
 }
 
 }  // namespace
@@ -596,6 +613,8 @@ void TApplication::HandleException(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const EAbort&) {
     silent = true;
+  } catch (const Exception& e) {
+    message = e.Message();  // may hold a NUL typed into a box
   } catch (const std::exception& e) {
     message = e.what();
   } catch (...) {

@@ -484,15 +484,31 @@ class FormTest : public QObject {
              std::string("   День рождения   2   Месяц    2,5   Ваш возраст   3,5"));
   }
 
-  void overlongEntryKeepsTheBoxOnTheScreen() {
-    Form1->Edit1->SetText(std::string(200000, '9') + "x");
+  void hostileEntryKeepsTheBoxOnTheScreen_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shownStart");  // how the box's text begins
+    QString lines;
+    for (int i = 1; i <= 100; ++i) lines += QString::number(i) + QLatin1Char('\n');
+    QTest::newRow("200000_digits_middle_left_out")
+        << QString(200000, QLatin1Char('9')) + QLatin1Char('x') << "\"" + QString(79, QLatin1Char('9')) + "\n9";
+    QTest::newRow("100_lines_middle_lines_left_out") << lines << "\"1\n2\n3\n";
+    QTest::newRow("tabs_shown_as_blanks") << QStringLiteral("\tб").repeated(5000) << "\" б б б";
+    QTest::newRow("nul_and_controls_shown_as_pictures")
+        << QStringLiteral("12") + QChar(0) + QStringLiteral("ab\x01\x7f") << "\"12␀ab␁␡\" is an invalid float.";
+  }
+
+  void hostileEntryKeepsTheBoxOnTheScreen() {
+    QFETCH(QString, entry);
+    QFETCH(QString, shownStart);
+    Box(Form1->Edit1)->setText(entry);
+    QCOMPARE(Box(Form1->Edit1)->text(), entry);
     QRect boxGeometry, screen;
     bool buttonsReachable = false;
-    qsizetype shown = 0;
+    QString shown;
     OnNextMessageBox([&](QMessageBox& box) {
       boxGeometry = box.frameGeometry();
       screen = box.screen()->availableGeometry();
-      shown = box.text().size();
+      shown = box.text();
       buttonsReachable = true;
       for (QAbstractButton* b : box.buttons())
         buttonsReachable &= b->isVisible() && box.rect().contains(b->geometry());
@@ -506,7 +522,10 @@ class FormTest : public QObject {
                                                           .arg(screen.width())
                                                           .arg(screen.height())));
     QVERIFY(buttonsReachable);
-    QVERIFY(shown < 2000);  // the middle of the entry is left out of the box
+    QVERIFY2(shown.startsWith(shownStart), qPrintable(shown.left(100)));
+    QVERIFY(shown.endsWith(QStringLiteral(
+        "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.")));
+    QVERIFY(shown.count(QLatin1Char('\n')) < 20);
     QVERIFY(halts_.empty());
   }
 

@@ -1,0 +1,477 @@
+#!/usr/bin/python3
+"""Robustness tests of the built program in a real X window.
+
+    test_robustness.py PROGRAM [unittest arguments, e.g. LongPasteTest]
+    test_robustness.py --check-classes NAME...   (the classes are exactly NAME...)
+
+MemcheckTest runs the program under valgrind's memcheck through a thousand
+Start presses; LongPasteTest pastes megabytes into a box; RandomInputTest
+sends seeded random keys and clicks. Each class runs in a process of its own
+under CTest (one desktop per process, see tests/e2e/harness.py).
+
+Environment: MEMCHECK_SUPPRESSIONS (memcheck's suppressions file, by default
+memcheck.supp next to this script), ROBUSTNESS_SEED (the random run's seed),
+LOCPATH (where the ru_RU.UTF-8 locale is, as for the e2e tests).
+"""
+
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import robustness as rb  # noqa: E402
+from robustness import harness  # noqa: E402
+from harness import HarnessError, error_text, result_line  # noqa: E402
+
+PROGRAM = None  # set from the command line
+
+C = "C.UTF-8"
+RU = "ru_RU.UTF-8"
+
+TYPICAL = ("-9", "39", "21")
+TYPICAL_RESULT = result_line("15", "6", "30")
+
+# Faults of the program that these tests have found and that are not fixed
+# yet: a row naming one is skipped when it fails with exactly that symptom,
+# and fails on any other. Remove an entry once its fault is fixed.
+def require_locale(locale):
+    out = subprocess.run(["locale"], env=dict(os.environ, LC_ALL=locale),
+                         capture_output=True, text=True, timeout=10)
+    if out.stderr.strip():
+        raise AssertionError(
+            f"the locale {locale} is not available (LOCPATH={os.environ.get('LOCPATH')!r}): "
+            f"{out.stderr.strip()}")
+
+
+def flat(text):
+    """Text without line breaks: the box breaks long runs of its message
+    where it likes."""
+    return text.replace("\r", "").replace("\n", "")
+
+
+def box_message(error):
+    """The error box's text for an error other than text that is not a
+    number, with "\n" line breaks."""
+    invalid = error_text("")
+    return error + "." + invalid[len(invalid.split("\n")[0]):]
+
+
+def box_display(message):
+    """A short message as the box shows it: each CR a line break, tabs as
+    blanks and other control characters as their pictures."""
+    shown = []
+    for c in message:
+        if c in "\r\n":
+            shown.append("\n")
+        elif c in "\t\u2028\u2029":
+            shown.append(" ")
+        elif ord(c) < 0x20:
+            shown.append(chr(0x2400 + ord(c)))
+        elif c == "\x7f":
+            shown.append("\u2421")
+        else:
+            shown.append(c)
+    return "".join(shown)
+
+
+class RobustnessTest(unittest.TestCase):
+    maxDiff = 2000
+    TOOLS = ("xdotool",)  # programs the class runs, all from Debian packages
+
+    def setUp(self):
+        missing = [tool for tool in self.TOOLS if shutil.which(tool) is None]
+        self.assertEqual(missing, [], "missing programs (scripts/packages.sh installs them)")
+
+    def session(self, locale=C, **kwargs):
+        if locale != C:
+            require_locale(locale)
+        kwargs.setdefault("timeout", 30)
+        return harness.Session(PROGRAM, locale=locale, **kwargs)
+
+    def assertStillWorks(self, s):
+        """The window takes new entries and shows their result."""
+        for i, entry in enumerate(TYPICAL):
+            s.set_box_text(i, entry)
+        s.focus_box(2)
+        s.press("Return")
+        s.wait_result(TYPICAL_RESULT)
+
+
+# ---------------------------------------------------------------------------
+
+class MemcheckTest(RobustnessTest):
+    """A thousand Start presses under memcheck, every tenth with an entry
+    that is not a number and its error box answered OK: no memory errors,
+    nothing lost at exit, and, in leak searches while the program runs
+    (memcheck's gdbserver, through vgdb), nothing lost after the thousandth
+    press that was not lost after the hundredth."""
+
+    TOOLS = ("xdotool", "valgrind", "vgdb")
+    PRESSES = 1000
+    EARLY = 100           # a leak search after this many presses and after the last
+    ERROR_EVERY = 10      # every 10th press has an entry that is not a number
+    SAMPLE_EVERY = 100    # the result line and the box's text are read this often
+    ERROR_EXIT_CODE = 99  # memcheck's exit code when it found errors
+
+    # Entries that are not numbers, typed in turn, and the error each gives
+    # (None: that it is not a number).
+    INVALID = [("x{n}", None), ("", None), ("1e", None), ("--{n}", None), ("1.2.3", None),
+               ("1e400", "Floating point overflow"), ("0x{n}", None), ("{n}a", None),
+               ("+-1", None)]
+
+    @staticmethod
+    def valid_entry(n):
+        k = (n * 37) % 2001 - 1000
+        return [str(k), f"{k}.25", f"{k}e1", f"{abs(k)}", f"+{abs(k)}."][n % 5]
+
+    def suppressions(self):
+        return os.environ.get("MEMCHECK_SUPPRESSIONS") or os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "memcheck.supp")
+
+    def run_presses(self, presses, checkpoints=()):
+        """One run of the program under memcheck through presses presses;
+        returns (exit code, memcheck's log, {press: LeakSummary of a leak
+        search at that checkpoint, or None where vgdb could not reach the
+        program})."""
+        folder = tempfile.mkdtemp(prefix="project1-memcheck-")
+        self.addCleanup(shutil.rmtree, folder, True)  # a failure shows the log
+        log = os.path.join(folder, "memcheck.log")
+        wrapper = rb.memcheck_wrapper(log, self.suppressions(), self.ERROR_EXIT_CODE)
+        taken = {}
+        started = time.monotonic()
+        # The C locale is built in: no LOCPATH, whose search list glibc
+        # keeps without a pointer to it for the life of the process.
+        with self.session(wrapper=wrapper, timeout=60, env={"LOCPATH": None}) as s:
+            print(f"memcheck: the window is up after {rb.elapsed(started):.1f} s", flush=True)
+            s.type_into(1, "39")
+            s.type_into(2, "21")
+            s.focus_box(0)
+            last_valid = None
+            checked = set()
+            n = 0
+            while n < presses:
+                batch = [self.valid_entry(n + k) for k in range(self.ERROR_EVERY - 1)]
+                # One kind after another; shifted by one at every sample, so
+                # that the samples see every kind.
+                batch_number = n // self.ERROR_EVERY
+                shift = n // self.SAMPLE_EVERY
+                invalid, error = self.INVALID[(batch_number + shift) % len(self.INVALID)]
+                invalid = invalid.format(n=batch_number)
+                rb.replace_and_press_enter(s, batch + [invalid])
+                n += len(batch) + 1
+                last_valid = batch[-1]
+                if n % self.SAMPLE_EVERY == 0 or n >= presses:
+                    checked.add(invalid if error is None else error)
+                    box = s.wait_error_box()
+                    self.assertEqual(harness.normalise_line_breaks(box.text),
+                                     box_message(error) if error else error_text(invalid),
+                                     f"the box of press {n}")
+                    self.assertEqual(s.box_text(0), invalid, f"box 1 at press {n}")
+                    self.assertEqual(s.result_text(),
+                                     rb.expected_result((last_valid, "39", "21")),
+                                     f"the result line at press {n}: that of press {n - 1}")
+                else:
+                    self.assertEqual(rb.wait_box_up(s, s.timeout), "up",
+                                     f"the error box of press {n}")
+                s.press("Return")
+                self.assertEqual(rb.wait_box_closed(s, s.timeout), "gone",
+                                 f"OK on the box of press {n} keeps the program running")
+                s.wait_for(lambda: s.focused_window() == s.window,
+                           "the focus back on the window")
+                if n in checkpoints:
+                    try:
+                        taken[n] = rb.vgdb_leak_summary(s.proc.pid)
+                    except HarnessError as error:
+                        print(f"memcheck: no leak search at press {n}: {error}", flush=True)
+                        taken[n] = None
+            print(f"memcheck: {n} presses in {rb.elapsed(started):.1f} s; the error boxes "
+                  f"read: {sorted(checked)}", flush=True)
+            s.close_window()
+            code = s.wait_exit(timeout=180)
+        with open(log, errors="replace") as f:
+            text = f.read()
+        return code, text, taken
+
+    def check_run(self, name, code, log):
+        errors = rb.parse_error_count(log)
+        leaks = rb.parse_leak_summary(log)
+        print(f"memcheck: {name}: exit code {code}, {errors} errors; at exit: {leaks}",
+              flush=True)
+        self.assertEqual(errors, 0, f"{name}: memcheck found errors:\n{log}")
+        self.assertEqual(code, 0, f"{name}: the exit code under memcheck")
+        self.assertIsNotNone(leaks, f"{name}: memcheck gave no leak summary")
+        # (Blocks lost only through a lost block count as "indirectly lost";
+        # they stay in that count when the block they hang from is a
+        # suppressed one.)
+        self.assertEqual(leaks.bytes("definitely lost"), 0,
+                         f"{name}: memory lost at exit:\n{log}")
+        return leaks
+
+    def test_presses_leak_nothing(self):
+        code, log, searches = self.run_presses(self.PRESSES, checkpoints=(self.EARLY,
+                                                                          self.PRESSES))
+        self.check_run(f"{self.PRESSES} presses", code, log)
+        for press, summary in sorted(searches.items()):
+            print(f"memcheck: while running, after {press} presses: {summary}", flush=True)
+        early, late = searches[self.EARLY], searches[self.PRESSES]
+        if early is None or late is None:
+            print("memcheck: no leak search while the program ran (vgdb could not reach "
+                  "it); only the report at exit was checked", flush=True)
+            return
+        presses = self.PRESSES - self.EARLY
+        for kind in ("still reachable", "possibly lost"):
+            grown = late.bytes(kind) - early.bytes(kind)
+            print(f"memcheck: {kind} from press {self.EARLY} to {self.PRESSES}: "
+                  f"{grown:+,} B in {late.blocks(kind) - early.blocks(kind):+,} blocks "
+                  f"({grown / presses:+.1f} B a press)", flush=True)
+        for kind in ("definitely lost", "indirectly lost"):
+            for unit, amount in (("bytes", rb.LeakSummary.bytes), ("blocks", rb.LeakSummary.blocks)):
+                self.assertLessEqual(amount(late, kind), amount(early, kind),
+                                     f"{kind} {unit} grew from press {self.EARLY} ({early}) "
+                                     f"to press {self.PRESSES} ({late})")
+
+
+# ---------------------------------------------------------------------------
+
+def utf16_length(text):
+    return len(text.encode("utf-16-le")) // 2
+
+
+def megabyte_of(unit):
+    """unit repeated to as near 1 MiB of UTF-8 as whole units come."""
+    return unit * ((1 << 20) // len(unit.encode()))
+
+
+class LongPasteTest(RobustnessTest):
+    """Long and awkward texts pasted into box 1 (a megabyte of several
+    kinds, and short texts that have shown faults): Start brings up the
+    error box naming the text, the box fits on the screen, the mouse
+    reaches its buttons, and OK goes back to the window as it was. The time
+    from Start to the box is printed."""
+
+    TOOLS = ("xdotool", "xclip")
+    ROWS = [
+        # name, the pasted text
+        ("1 MB of digits, too long to be a number", megabyte_of("1")),
+        ("1 MB of Cyrillic words and blanks", megabyte_of("слово ")),
+        ("1 MB of emoji and no blank (surrogate pairs)", megabyte_of("\U0001F600")),
+        ("1 MB of tabs and letters", megabyte_of("\tб")),
+        ("1 MB of short lines", megabyte_of("a\n")),
+        ("a column of 100 numbers, one a line", "\n".join(map(str, range(1, 101)))),
+        ("a NUL character", "12\0ab"),
+    ]
+
+    def test_long_paste(self):
+        for name, text in self.ROWS:
+            with self.subTest(name), self.session() as s:
+                self.paste_and_start(s, name, text)
+
+    def paste_and_start(self, s, name, text):
+        s.fill(*TYPICAL)
+        s.press("Return")
+        s.wait_result(TYPICAL_RESULT)
+        length = utf16_length(text)
+        box1 = s.boxes()[0]
+        with rb.ClipboardOwner(s.desktop, text):
+            s.focus_box(0)
+            started = time.monotonic()
+            s.press("ctrl+a", "ctrl+v")
+            s.wait_for(lambda: box1.queryText().characterCount == length,
+                       f"box 1 to take the {length} characters pasted")
+            paste_time = rb.elapsed(started)
+        started = time.monotonic()
+        s.press("Return")
+        self.assertEqual(rb.wait_box_up(s, s.timeout), "up")
+        box_time = rb.elapsed(started)
+        print(f"paste: {name}: {len(text.encode()):,} bytes pasted in {paste_time:.2f} s; "
+              f"Start to the error box: {box_time:.3f} s", flush=True)
+
+        box = s.wait_error_box()
+        self.assertEqual((box.caption, box.buttons), (rb.caption(PROGRAM), ["OK", "Cancel"]))
+        expected = box_display(error_text(text))
+        if len(text) < 80:
+            self.assertEqual(box.text, expected)
+        else:
+            # The box shortens a long entry, breaks long runs and leaves
+            # out middle lines: its text begins as the message begins and
+            # ends as it ends.
+            self.assertTrue(flat(box.text).startswith(flat(expected[:20])),
+                            f"the box's text begins {box.text[:100]!r}")
+            self.assertTrue(flat(box.text).endswith(flat(expected[-100:])),
+                            f"the box's text ends {box.text[-120:]!r}")
+
+        screen = rb.screen_geometry(s.desktop.display)
+        frame = rb.frame_geometry(s.desktop.display, box.window)
+        buttons = rb.error_box_buttons(s)
+        print(f"paste: {name}: the box's frame {frame}, its buttons {buttons}", flush=True)
+        self.assertTrue(rb.inside(frame, screen), f"the box's frame {frame} is on the screen")
+        self.assertEqual(sorted(b for b, _ in buttons), ["Cancel", "OK"])
+        for button, extents in buttons:
+            self.assertTrue(rb.inside(extents, frame) and rb.inside(extents, screen),
+                            f"{button} at {extents} is inside the box {frame} and the screen")
+
+        s.click_error_box_button("OK")
+        self.assertTrue(s.is_running(), "OK keeps the program running")
+        s.wait_for(lambda: s.focused_window() == s.window, "the focus back on the window")
+        self.assertEqual(s.result_text(), TYPICAL_RESULT, "the result line is unchanged")
+        self.assertEqual(box1.queryText().characterCount, length, "box 1 keeps the paste")
+        s.close_window()
+        self.assertEqual(s.wait_exit(), 0)
+
+
+# ---------------------------------------------------------------------------
+
+class RandomInputTest(RobustnessTest):
+    """Seeded random keys and clicks in the window, Russian locale. Every
+    error box that comes up is answered, mostly OK. Every run of the
+    program ends with exit code 0 (a Cancel or Escape on a box ends it;
+    the next actions go to a new run) or is still running at the end, and
+    then still works and closes with exit code 0."""
+
+    ACTIONS = 500
+    SEED = int(os.environ.get("ROBUSTNESS_SEED", "7"))
+    # How a box is answered, and how often.
+    ANSWERS = [("Return", 70), ("click OK", 20), ("Escape", 5), ("click Cancel", 5)]
+
+    def answer(self, s, how):
+        if how == "Return" or how == "Escape":
+            s.press(how)
+            return
+        wanted = how.split()[1]
+
+        def button():
+            # The box's widgets reach the accessibility bus a little after
+            # its window shows; a key already sent may have closed it.
+            if not rb.error_box_windows(s):
+                return "gone"
+            return dict(rb.error_box_buttons(s)).get(wanted)
+        found = s.wait_for(button, f"the error box's {wanted} button")
+        if found != "gone":
+            x, y, w, h = found
+            s.click_at(x + w // 2, y + h // 2)
+
+    def test_random_keys_and_clicks(self):
+        seed = self.SEED
+        actions = rb.aimed_actions(seed, self.ACTIONS)
+        rng = random.Random(seed + 1)
+        print(f"random: seed {seed} (set ROBUSTNESS_SEED to change it), "
+              f"{len(actions)} actions", flush=True)
+        counts = {"boxes": 0, "answered by a key already sent": 0, "clicked to take the focus": 0}
+        for how, _ in self.ANSWERS:
+            counts[how] = 0
+        ends = []  # (index of the last action, exit code) of every run
+        started = time.monotonic()
+        done = 0
+        while done < len(actions):
+            with self.session(RU) as s:
+                geometry = s.window_geometry()
+                while done < len(actions) and s.is_running():
+                    action = actions[done]
+                    done += 1
+                    try:
+                        self.step(s, action, geometry, rng, counts)
+                    except HarnessError as error:
+                        raise HarnessError(f"seed {seed}, at action {done - 1} ({action}): "
+                                           f"{error}\nthe actions before: "
+                                           f"{self.recent(actions, done - 1)}") from None
+                context = self.recent(actions, done)
+                if s.is_running():
+                    self.finish(s)
+                code = s.wait_exit(timeout=s.timeout)
+                ends.append((done - 1, code))
+                self.assertEqual(code, 0, f"seed {seed}: the run that ended after action "
+                                          f"{done - 1} ended with {code}; the last actions: "
+                                          f"{context}\nstderr:\n{s.stderr()}")
+        kinds = {}
+        for action in actions:
+            kinds[action.kind] = kinds.get(action.kind, 0) + 1
+        print(f"random: {len(actions)} actions ({kinds}) in {rb.elapsed(started):.1f} s, "
+              f"{len(ends)} runs, each ending with exit code 0 "
+              f"(after actions {[i for i, _ in ends]}); error boxes: {counts}", flush=True)
+
+    def step(self, s, action, geometry, rng, counts):
+        """Sends one action; answers an error box that is then up."""
+        try:
+            rb.perform(s, action, geometry)
+        except HarnessError:
+            if s.is_running():
+                raise
+        if s.is_running() and rb.error_box_windows(s):
+            counts["boxes"] += 1
+            state, clicked = rb.wait_box_settled(s, s.timeout)
+            counts["clicked to take the focus"] += clicked
+            if state == "up":
+                how = rng.choices([a for a, _ in self.ANSWERS],
+                                  [w for _, w in self.ANSWERS])[0]
+                self.answer(s, how)
+                counts[how] += 1
+                rb.wait_box_closed(s, s.timeout)
+            else:
+                counts["answered by a key already sent"] += 1
+
+    @staticmethod
+    def recent(actions, end, count=8):
+        start = max(0, end - count)
+        return "; ".join(f"{i}: {a}" for i, a in enumerate(actions[start:end], start))
+
+    def finish(self, s):
+        """At the end of the actions: answers a box OK, closes a context
+        menu, checks that the window still works, closes it."""
+        for _ in range(10):
+            if not s.is_running():
+                return
+            if rb.error_box_windows(s):
+                if rb.wait_box_settled(s, s.timeout)[0] == "up":
+                    s.press("Return")
+                rb.wait_box_closed(s, s.timeout)
+                continue
+            try:
+                s.activate()
+                box = s.boxes()[2]
+                s.click(box)
+                wait = harness.wait_for(lambda: s.is_focused(box), 3, "the focus in box 3",
+                                        abort=lambda: rb.error_box_windows(s) and "a box")
+                if wait:
+                    break
+            except HarnessError:
+                if not rb.error_box_windows(s) and s.is_running():
+                    s.press("Escape")  # a context menu holds the keyboard
+        else:
+            self.fail("the window did not take the focus back after the actions")
+        if s.is_running():
+            self.assertStillWorks(s)
+            s.close_window()
+
+
+def suite_classes():
+    return sorted(name for name, value in globals().items()
+                  if isinstance(value, type) and issubclass(value, RobustnessTest)
+                  and value is not RobustnessTest)
+
+
+def main(argv):
+    global PROGRAM
+    if len(argv) >= 2 and argv[1] == "--check-classes":
+        listed = sorted(argv[2:])
+        if listed != suite_classes():
+            print(f"the test classes are {suite_classes()}, CTest runs {listed}")
+            return 1
+        print(f"all {len(listed)} test classes are registered")
+        return 0
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    PROGRAM = os.path.abspath(argv[1])
+    started = time.monotonic()
+    result = unittest.main(argv=[argv[0]] + argv[2:], exit=False, verbosity=2).result
+    print(f"robustness: {time.monotonic() - started:.1f} s")
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
