@@ -1033,3 +1033,42 @@ if __name__ == "__main__":
         print("button", repr(s.start_button().name), s.extents(s.start_button()))
         print("window", s.window, s.window_geometry())
         s.screenshot("harness-screenshot.png")
+
+
+# ---------------------------------------------------------------------------
+# Shared by the test scripts
+
+
+def require_locale(locale):
+    """Fails with a clear message when glibc cannot load the locale."""
+    out = subprocess.run(["locale"], env=dict(os.environ, LC_ALL=locale),
+                         capture_output=True, text=True, timeout=10)
+    if out.stderr.strip():
+        raise AssertionError(
+            f"the locale {locale} is not available (LOCPATH={os.environ.get('LOCPATH')!r}): "
+            f"{out.stderr.strip()}")
+
+
+def run_suite(argv, namespace, base, label, doc):
+    """The command line of a test script: SCRIPT PROGRAM [unittest arguments],
+    or SCRIPT --check-classes NAME... to check that NAME... are exactly the
+    script's test classes (subclasses of base in namespace). Puts the
+    program's path in namespace["PROGRAM"]."""
+    import unittest
+    classes = sorted(name for name, value in namespace.items()
+                     if isinstance(value, type) and issubclass(value, base) and value is not base)
+    if len(argv) >= 2 and argv[1] == "--check-classes":
+        listed = sorted(argv[2:])
+        if listed != classes:
+            print(f"the test classes are {classes}, CTest runs {listed}")
+            return 1
+        print(f"all {len(listed)} test classes are registered")
+        return 0
+    if len(argv) < 2:
+        print(doc)
+        return 2
+    namespace["PROGRAM"] = os.path.abspath(argv[1])
+    started = time.monotonic()
+    result = unittest.main(argv=[argv[0]] + argv[2:], exit=False, verbosity=2).result
+    print(f"{label}: {time.monotonic() - started:.1f} s")
+    return 0 if result.wasSuccessful() else 1

@@ -13,7 +13,6 @@ locales built by the make_locales fixture.
 import os
 import pathlib
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -34,23 +33,13 @@ TYPICAL = ("-9", "39", "21")
 TYPICAL_RESULT = result_line("15", "6", "30")
 
 
-def require_locale(locale):
-    """Fails with a clear message when glibc cannot load the locale."""
-    out = subprocess.run(["locale"], env=dict(os.environ, LC_ALL=locale),
-                         capture_output=True, text=True, timeout=10)
-    if out.stderr.strip():
-        raise AssertionError(
-            f"the locale {locale} is not available (LOCPATH={os.environ.get('LOCPATH')!r}): "
-            f"{out.stderr.strip()}")
-
-
 class E2ETest(unittest.TestCase):
     WINDOW_MANAGER = True
     maxDiff = None
 
     def session(self, locale=C, program=None, **kwargs):
         if locale != C:
-            require_locale(locale)
+            harness.require_locale(locale)
         return harness.Session(program or PROGRAM, locale=locale,
                                window_manager=self.WINDOW_MANAGER, **kwargs)
 
@@ -374,30 +363,5 @@ class AccessibilityTest(E2ETest):
             self.assertEqual(s.result_text(), TYPICAL_RESULT)
 
 
-def suite_classes():
-    return sorted(name for name, value in globals().items()
-                  if isinstance(value, type) and issubclass(value, E2ETest)
-                  and value is not E2ETest)
-
-
-def main(argv):
-    global PROGRAM
-    if len(argv) >= 2 and argv[1] == "--check-classes":
-        listed = sorted(argv[2:])
-        if listed != suite_classes():
-            print(f"the test classes are {suite_classes()}, CTest runs {listed}")
-            return 1
-        print(f"all {len(listed)} test classes are registered")
-        return 0
-    if len(argv) < 2:
-        print(__doc__)
-        return 2
-    PROGRAM = os.path.abspath(argv[1])
-    started = time.monotonic()
-    result = unittest.main(argv=[argv[0]] + argv[2:], exit=False, verbosity=2).result
-    print(f"e2e: {time.monotonic() - started:.1f} s")
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(harness.run_suite(sys.argv, globals(), E2ETest, "e2e", __doc__))

@@ -17,7 +17,6 @@ LOCPATH (where the ru_RU.UTF-8 locale is, as for the e2e tests).
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -39,15 +38,6 @@ TYPICAL_RESULT = result_line("15", "6", "30")
 # Faults of the program that these tests have found and that are not fixed
 # yet: a row naming one is skipped when it fails with exactly that symptom,
 # and fails on any other. Remove an entry once its fault is fixed.
-def require_locale(locale):
-    out = subprocess.run(["locale"], env=dict(os.environ, LC_ALL=locale),
-                         capture_output=True, text=True, timeout=10)
-    if out.stderr.strip():
-        raise AssertionError(
-            f"the locale {locale} is not available (LOCPATH={os.environ.get('LOCPATH')!r}): "
-            f"{out.stderr.strip()}")
-
-
 def flat(text):
     """Text without line breaks: the box breaks long runs of its message
     where it likes."""
@@ -89,7 +79,7 @@ class RobustnessTest(unittest.TestCase):
 
     def session(self, locale=C, **kwargs):
         if locale != C:
-            require_locale(locale)
+            harness.require_locale(locale)
         kwargs.setdefault("timeout", 30)
         return harness.Session(PROGRAM, locale=locale, **kwargs)
 
@@ -448,30 +438,5 @@ class RandomInputTest(RobustnessTest):
             s.close_window()
 
 
-def suite_classes():
-    return sorted(name for name, value in globals().items()
-                  if isinstance(value, type) and issubclass(value, RobustnessTest)
-                  and value is not RobustnessTest)
-
-
-def main(argv):
-    global PROGRAM
-    if len(argv) >= 2 and argv[1] == "--check-classes":
-        listed = sorted(argv[2:])
-        if listed != suite_classes():
-            print(f"the test classes are {suite_classes()}, CTest runs {listed}")
-            return 1
-        print(f"all {len(listed)} test classes are registered")
-        return 0
-    if len(argv) < 2:
-        print(__doc__)
-        return 2
-    PROGRAM = os.path.abspath(argv[1])
-    started = time.monotonic()
-    result = unittest.main(argv=[argv[0]] + argv[2:], exit=False, verbosity=2).result
-    print(f"robustness: {time.monotonic() - started:.1f} s")
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(harness.run_suite(sys.argv, globals(), RobustnessTest, "robustness", __doc__))
