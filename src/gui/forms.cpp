@@ -386,8 +386,6 @@ void TForm::SetColor(TColor color) {
   ApplyColor(*NativeWidget(*this), QPalette::Window, color, true);
 }
 
-bool TForm::Visible() const { return NativeWidget(*this)->isVisible(); }
-
 void TForm::Show() {
   QWidget* window = NativeWidget(*this);
   if (QApplication::focusWidget() == nullptr || !window->isAncestorOf(QApplication::focusWidget()))

@@ -188,7 +188,6 @@ class TForm : public TControl {
   void SetColor(TColor color);
   void Show();
   void Close();
-  bool Visible() const;
 
   // Reads the stored description of the window; done by CreateForm.
   void ReadLayout(const TFormResource& resource);
