@@ -1,64 +1,19 @@
 #include "format_settings.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cstring>
-#include <string_view>
-
 #include "utf8.h"
 
 namespace {
 
-// Converts text in the locale's own character set to UTF-8; empty on failure.
-std::string ToUtf8(const char* text, const char* codeset) {
-  iconv_t cd = iconv_open("UTF-8", codeset);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  char out[32] = {};
-  char* in = const_cast<char*>(text);
-  size_t inLeft = std::strlen(text);
-  char* outPtr = out;
-  size_t outLeft = sizeof out - 1;
-  const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  return ok ? std::string(out, outPtr) : std::string();
-}
-
 // The first character of a setting, or the fallback when there is none.
-std::string FirstCharacter(const std::string& setting, const char* fallback) {
+std::string FirstCharacter(std::string_view setting, const char* fallback) {
   const size_t n = Utf8SequenceLength(setting);
-  return n == 0 ? std::string(fallback) : setting.substr(0, n);
-}
-
-// The character set the numeric locale's texts are written in: that of the
-// same locale's LC_CTYPE, which may differ from the process's own.
-std::string NumericCodeset(locale_t numeric) {
-  const char* name = nl_langinfo_l(_NL_LOCALE_NAME(LC_NUMERIC), numeric);
-  locale_t ctype = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
-  if (ctype == static_cast<locale_t>(0)) return "UTF-8";
-  std::string codeset = nl_langinfo_l(CODESET, ctype);
-  freelocale(ctype);
-  return codeset;
-}
-
-// A setting as UTF-8: kept as it is when it already is UTF-8, otherwise
-// converted from the locale's character set.
-std::string SettingText(const char* raw, locale_t numeric) {
-  if (IsValidUtf8(raw)) return raw;
-  return ToUtf8(raw, NumericCodeset(numeric).c_str());
+  return n == 0 ? std::string(fallback) : std::string(setting.substr(0, n));
 }
 
 }  // namespace
 
-TFormatSettings ReadRegionalFormat(const char* localeName) {
-  TFormatSettings result;
-  locale_t loc = newlocale(LC_NUMERIC_MASK, localeName, static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return result;
-  result.DecimalSeparator = FirstCharacter(SettingText(nl_langinfo_l(RADIXCHAR, loc), loc), ".");
-  result.ThousandSeparator = FirstCharacter(SettingText(nl_langinfo_l(THOUSEP, loc), loc), ",");
-  freelocale(loc);
-  return result;
+TFormatSettings FormatFromSettings(std::string_view decimal, std::string_view thousands) {
+  return {FirstCharacter(decimal, "."), FirstCharacter(thousands, ",")};
 }
 
 TFormatSettings ReadRegionalFormat() { return ReadRegionalFormat(""); }
