@@ -36,7 +36,7 @@ namespace {
 constexpr TFontResource kLabelFont{
     .Name = "Times New Roman",
     .Height = -19,
-    .CharSet = RUSSIAN_CHARSET,
+    .CharSet = TFontCharset::Russian,
     .Pitch = TFontPitch::fpVariable,
     .Quality = TFontQuality::fqDraft,
 };

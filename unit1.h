@@ -18,7 +18,6 @@ class TForm1 : public TForm {
   void Button1Click(TObject* Sender);
 
   using TForm::TForm;
-  const char* ClassName() const override { return "TForm1"; }
 
  protected:
   const TPublishedTable& Published() const override;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "format_settings.h"
+#include "test_formats.h"
 
 // The regional formats the fuzz targets run under. The first byte of an input
 // picks one: its value modulo kFormatCount, so the ASCII digits '0' to '7'
@@ -17,14 +18,14 @@ struct FuzzFormat {
 };
 
 inline const FuzzFormat kFormats[] = {
-    {"Russian", {",", "\u202F"}},
-    {"English (also what the C locale gives)", {".", ","}},
-    {"German", {",", "."}},
-    {"same separators", {",", ","}},
-    {"Arabic", {"\u066B", "\u066C"}},
-    {"Swiss", {".", "\u2019"}},
-    {"space as thousands separator", {",", " "}},
-    {"point for both", {".", "."}},
+    {"Russian", kRussian},
+    {"English (also what the C locale gives)", kEnglish},
+    {"German", kGerman},
+    {"same separators", kSameSeparators},
+    {"Arabic", kArabic},
+    {"Swiss", kSwiss},
+    {"space as thousands separator", kSpaceThousands},
+    {"point for both", kPointForBoth},
 };
 inline constexpr size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 static_assert(kFormatCount == 8, "'0'..'7' must map to the formats in order");

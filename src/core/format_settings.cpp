@@ -16,6 +16,8 @@ TFormatSettings FormatFromSettings(std::string_view decimal, std::string_view th
   return {FirstCharacter(decimal, "."), FirstCharacter(thousands, ",")};
 }
 
-TFormatSettings ReadRegionalFormat() { return ReadRegionalFormat(""); }
+TFormatSettings ReadRegionalFormat() {
+  return ReadRegionalFormat("");
+}
 
 TFormatSettings FormatSettings = ReadRegionalFormat();

@@ -19,14 +19,14 @@ constexpr TColor RGBToColor(int r, int g, int b) {
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased };
-inline constexpr int DEFAULT_CHARSET = 1;
-inline constexpr int RUSSIAN_CHARSET = 204;
+// Character sets, with the system's values (Russian is 204).
+enum class TFontCharset : std::uint8_t { Default = 1, Russian = 204 };
 
 // Height < 0: character height in pixels; > 0: cell height; 0: default size.
 struct TFontResource {
   const char* Name = "default";
   int Height = 0;
-  int CharSet = DEFAULT_CHARSET;
+  TFontCharset CharSet = TFontCharset::Default;
   TFontPitch Pitch = TFontPitch::fpDefault;
   TFontQuality Quality = TFontQuality::fqDefault;
 };
@@ -67,7 +67,7 @@ struct TFormResource {
   const char* Caption = "";
   int Left = 0;
   int Top = 0;
-  int Width = 0;   // outer size; the client size wins where both are given
+  int Width = 0;  // outer size; the client size wins where both are given
   int Height = 0;
   int ClientWidth = 0;
   int ClientHeight = 0;

@@ -2,17 +2,20 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "errors.h"
 #include "form_resource.h"
 
 // The program's window toolkit: the application object, windows and their
-// controls. Texts are UTF-8. The toolkit's own widgets stay behind Handle().
+// controls. Texts are UTF-8. Each control stands on a native object of the
+// backend the program is built with (peers.h); nothing here names one.
 
 class TObject {
  public:
@@ -46,9 +49,14 @@ class TComponent : public TObject {
 };
 
 class TForm;
+class TControlPeer;
+class TLabelPeer;
+class TEditPeer;
+class TButtonPeer;
+class TWindowPeer;
 
 // A control on a window: its rectangle in the window's client area. It owns
-// its native widget, not the window it sits on.
+// its native object, not the window it sits on.
 class TControl : public TComponent {
  public:
   ~TControl() override;
@@ -57,16 +65,22 @@ class TControl : public TComponent {
   int Top() const;
   int Width() const;
   int Height() const;
-  // The toolkit's widget behind the control.
-  void* Handle() const { return handle_; }
+  // The font as the control shows it; the window's own where none was set.
+  TFontResource Font() const;
+  void SetFont(const TFontResource& font);
+  bool Focused() const;
+  void SetFocus();
   // Position in the window's Tab cycle; -1 for controls that take no focus.
   int TabOrder = -1;
 
+  // The native object behind the control, for the backend and its tests.
+  TControlPeer& Peer() const { return *peer_; }
+
  protected:
-  TControl(TComponent* AOwner, void* handle);
+  TControl(TComponent* AOwner, std::unique_ptr<TControlPeer> peer);
 
  private:
-  void* handle_ = nullptr;
+  std::unique_ptr<TControlPeer> peer_;
 };
 
 // A fixed text; it takes no input and never the focus.
@@ -75,15 +89,19 @@ class TLabel : public TControl {
   explicit TLabel(TForm* AOwner);
   std::string Caption() const;
   void SetCaption(const std::string& caption);
+  TAlignment Alignment() const;
   void SetAlignment(TAlignment alignment);
+  bool WordWrap() const;
   void SetWordWrap(bool wordWrap);
+  bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool autoSize);
-  void SetFont(const TFontResource& font);
+  TColor Color() const;         // clDefault: transparent
   void SetColor(TColor color);  // clDefault: transparent
   // The control this label names; a screen reader reads the label for it.
   void SetFocusControl(TControl* control);
 
  private:
+  TLabelPeer& LabelPeer() const;
   bool autoSize_ = true;
 };
 
@@ -93,16 +111,24 @@ class TEdit : public TControl {
   explicit TEdit(TForm* AOwner);
   std::string Text() const;
   void SetText(const std::string& text);
+  int MaxLength() const;             // 0: no limit
   void SetMaxLength(int maxLength);  // 0: no limit
+
+ private:
+  TEditPeer& EditPeer() const;
 };
 
 // A push button that calls OnClick when pressed.
 class TButton : public TControl {
  public:
   explicit TButton(TForm* AOwner);
+  ~TButton() override;
   std::string Caption() const;
   void SetCaption(const std::string& caption);
+  TColor Color() const;
   void SetColor(TColor color);
+  // The hint shown on hovering; empty when none is.
+  std::string ShownHint() const;
   void SetHint(const std::string& hint, bool showHint);
   bool Default() const;
   void SetDefault(bool isDefault);
@@ -110,6 +136,9 @@ class TButton : public TControl {
   void Click();
 
   TNotifyEvent OnClick;
+
+ private:
+  TButtonPeer& ButtonPeer() const;
 };
 
 // A named method or field of a form, found by the layout reader.
@@ -130,7 +159,7 @@ namespace detail {
 template <class>
 struct MemberOf;
 template <class F, class T>
-struct MemberOf<T* F::*> {
+struct MemberOf<T * F::*> {
   using Form = F;
   using Type = T;
 };
@@ -139,6 +168,23 @@ struct MemberOf<void (F::*)(TObject*)> {
   using Form = F;
 };
 [[noreturn]] void RaiseFieldClass(const std::string& name);
+
+// The name of a class as written in the program, without its namespaces:
+// "TForm1" for TForm1.
+template <class T>
+constexpr std::string_view ClassNameOf() {
+#if defined(__GNUC__) || defined(__clang__)
+  // "... [with T = TForm1; ...]" (g++) or "... [T = TForm1]" (clang).
+  constexpr std::string_view signature = __PRETTY_FUNCTION__;
+  constexpr std::size_t start = signature.find("T = ") + 4;
+  constexpr std::string_view rest = signature.substr(start);
+  constexpr std::string_view full = rest.substr(0, rest.find_first_of(";]"));
+  constexpr std::size_t scope = full.rfind("::");
+  return scope == std::string_view::npos ? full : full.substr(scope + 2);
+#else
+#error "ClassNameOf needs the compiler's __PRETTY_FUNCTION__"
+#endif
+}
 }  // namespace detail
 
 // PublishField<&TForm1::Button1>("Button1"): the layout's control of that name
@@ -181,11 +227,17 @@ class TForm : public TControl {
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
-  virtual const char* ClassName() const { return "TForm"; }
+  // The class the application created the window as ("TForm1"); "TForm"
+  // for a window made otherwise.
+  const std::string& ClassName() const { return className_; }
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
+  TColor Color() const;
   void SetColor(TColor color);
+  TFormBorderStyle BorderStyle() const;
+  unsigned BorderIcons() const;
+  TWindowState WindowState() const;
   void Show();
   void Close();
 
@@ -195,17 +247,34 @@ class TForm : public TControl {
   // The window was closed: closing the main window ends the program.
   void DoClose();
 
+  TWindowPeer& WindowPeer() const;
+
  protected:
   virtual const TPublishedTable& Published() const;
 
  private:
+  friend class TApplication;
   TControl* CreateControl(const TControlResource& resource);
   void FocusFirstControl();
+
+  std::string className_ = "TForm";
 };
 
 // With it on, a form class derived from TForm must have a stored description:
 // creating one without fails instead of giving an empty window.
 extern bool RequireDerivedFormResource;
+
+// Message box styles and answers, with the system's values: style 17 is OK
+// and Cancel with the error icon.
+enum class TMessageBoxStyle : unsigned { Ok = 0x00, OkCancel = 0x01, IconError = 0x10 };
+constexpr TMessageBoxStyle operator|(TMessageBoxStyle a, TMessageBoxStyle b) {
+  return static_cast<TMessageBoxStyle>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool HasStyle(TMessageBoxStyle style, TMessageBoxStyle part) {
+  return (static_cast<unsigned>(style) & static_cast<unsigned>(part)) ==
+         static_cast<unsigned>(part);
+}
+enum class TMessageBoxAnswer : int { Ok = 1, Cancel = 2 };
 
 // The one application object: connects to the windowing system, creates the
 // windows, runs the event loop and reports errors that escape an event
@@ -230,10 +299,12 @@ class TApplication : public TComponent {
   std::string EffectiveTitle() const;
 
   // Reports an error that escaped an event handler: the error box, then back
-  // to the event loop on OK, or the end of the program on Cancel.
-  void HandleException(std::exception_ptr error);
-  // A modal message box; flags and result as MB_* and ID* below.
-  int MessageBox(const std::string& text, const std::string& caption, int flags);
+  // to the event loop on OK, or the end of the program on Cancel. It never
+  // throws: where the report itself fails, the program ends as on Cancel.
+  void HandleException(std::exception_ptr error) noexcept;
+  // A modal message box.
+  TMessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
+                                   TMessageBoxStyle style);
 
   // Where the toolkit calls program code: no error may go further.
   template <class F>
@@ -249,8 +320,9 @@ class TApplication : public TComponent {
   std::function<void(int exitCode)> Halt = EndProcess;
 
  private:
+  friend class TForm;
   static void EndProcess(int exitCode);
-  void AddForm(TForm& form);
+  void AddForm(TForm& form, std::string_view className, bool derived);
 
   bool initialized_ = false;
   bool terminated_ = false;
@@ -261,22 +333,15 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
 };
 
-inline constexpr int MB_OK = 0x00;
-inline constexpr int MB_OKCANCEL = 0x01;
-inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-
-// The text of the error box for an error's message.
-std::string ErrorBoxText(std::string message);
-
 extern TApplication* const Application;
 
 template <class T>
 void TApplication::CreateForm(T*& reference) {
-  // The reference is set before construction runs, as the window's own code
-  // may use it, and cleared again if creation fails.
+  static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes windows");
   void* memory = ::operator new(sizeof(T));
+  // The window's own constructor may use the reference, so it holds the
+  // window's address while construction runs; it is cleared again if
+  // creation fails.
   reference = static_cast<T*>(memory);
   T* form = nullptr;
   try {
@@ -286,8 +351,10 @@ void TApplication::CreateForm(T*& reference) {
     ::operator delete(memory);
     throw;
   }
+  // From here on the reference is the constructed window itself.
+  reference = form;
   try {
-    AddForm(*form);
+    AddForm(*form, detail::ClassNameOf<T>(), !std::is_same_v<T, TForm>);
   } catch (...) {
     reference = nullptr;
     delete form;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "errors.h"
-#include "formats.h"
+#include "test_formats.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "errors.h"
-#include "formats.h"
+#include "test_formats.h"
 
 namespace {
 

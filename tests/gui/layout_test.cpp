@@ -1,139 +1,216 @@
 // Creating windows from their stored layout, and the ways that can fail.
-#include <QLabel>
-#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "forms.h"
-#include "native.h"
 
 namespace {
+
+class ToolkitEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { Application->Initialize(); }
+  void TearDown() override {
+    Application->Terminate();
+    Application->Run();
+  }
+};
+const auto* const environment = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 // A window class with no layout of its own.
 class TForm2 : public TForm {
  public:
   using TForm::TForm;
-  const char* ClassName() const override { return "TForm2"; }
+};
+
+// A window class that says nothing of its name: its layout is found all the
+// same.
+class TPlain : public TForm {
+ public:
+  using TForm::TForm;
+  TLabel* Caption1 = nullptr;
+
+ protected:
+  const TPublishedTable& Published() const override {
+    static constexpr TPublishedField fields[] = {PublishField<&TPlain::Caption1>("Caption1")};
+    static constexpr TPublishedTable table{fields, {}};
+    return table;
+  }
 };
 
 // Layouts that cannot be read: a handler that is not published, a control
-// whose class differs from its field's, two controls of one name.
+// whose class differs from its field's, two controls of one name, fields
+// with no control.
 class TBroken : public TForm {
  public:
   using TForm::TForm;
   TLabel* Caption1 = nullptr;
+  TEdit* Edit1 = nullptr;
   void Known(TObject*) {}
 
  protected:
   const TPublishedTable& Published() const override {
-    static constexpr TPublishedField fields[] = {PublishField<&TBroken::Caption1>("Caption1")};
+    static constexpr TPublishedField fields[] = {PublishField<&TBroken::Caption1>("Caption1"),
+                                                 PublishField<&TBroken::Edit1>("Edit1")};
     static constexpr TPublishedMethod methods[] = {PublishMethod<&TBroken::Known>("Known")};
     static constexpr TPublishedTable table{fields, methods};
     return table;
   }
 };
+class TUnknownHandler : public TBroken {
+  using TBroken::TBroken;
+};
+class TWrongClass : public TBroken {
+  using TBroken::TBroken;
+};
+class TDuplicate : public TBroken {
+  using TBroken::TBroken;
+};
+class TMissingFields : public TBroken {
+  using TBroken::TBroken;
+};
 
-#define BROKEN_FORM(Class)                                    \
-  class Class : public TBroken {                              \
-   public:                                                    \
-    using TBroken::TBroken;                                   \
-    const char* ClassName() const override { return #Class; } \
-  };
+// The reference as the window's constructor saw it.
+class TSelfAware;
+TSelfAware* SelfAware = nullptr;
+void* seenWhileConstructing = nullptr;
+class TSelfAware : public TForm {
+ public:
+  explicit TSelfAware(TComponent* owner) : TForm(owner) { seenWhileConstructing = SelfAware; }
+};
 
-BROKEN_FORM(TUnknownHandler)
-BROKEN_FORM(TWrongClass)
-BROKEN_FORM(TDuplicate)
+class TFailing : public TForm {
+ public:
+  explicit TFailing(TComponent* owner) : TForm(owner) { throw Exception("no window"); }
+};
 
+constexpr TControlResource kPlain[] = {
+    {.Kind = TControlKind::Label, .Name = "Caption1", .Caption = "found"}};
 constexpr TControlResource kUnknownHandler[] = {
+    {.Kind = TControlKind::Label, .Name = "Caption1"},
+    {.Kind = TControlKind::Edit, .Name = "Edit1"},
     {.Kind = TControlKind::Button, .Name = "Button1", .OnClick = "Missing"}};
 constexpr TControlResource kWrongClass[] = {{.Kind = TControlKind::Edit, .Name = "Caption1"}};
 constexpr TControlResource kDuplicate[] = {{.Kind = TControlKind::Label, .Name = "Twice"},
                                            {.Kind = TControlKind::Label, .Name = "twice"}};
+constexpr TControlResource kMissingFields[] = {{.Kind = TControlKind::Label, .Name = "Other"}};
 constexpr TFormResource kLayouts[] = {
+    {.Name = "TPLAIN", .Controls = kPlain},
     {.Name = "TUNKNOWNHANDLER", .Controls = kUnknownHandler},
     {.Name = "TWRONGCLASS", .Controls = kWrongClass},
     {.Name = "TDUPLICATE", .Controls = kDuplicate},
+    {.Name = "TMISSINGFIELDS", .Controls = kMissingFields},
+    {.Name = "TSELFAWARE", .Controls = {}},
 };
 const TFormResourceRegistration registrations[] = {
     TFormResourceRegistration(kLayouts[0]), TFormResourceRegistration(kLayouts[1]),
-    TFormResourceRegistration(kLayouts[2])};
+    TFormResourceRegistration(kLayouts[2]), TFormResourceRegistration(kLayouts[3]),
+    TFormResourceRegistration(kLayouts[4]), TFormResourceRegistration(kLayouts[5])};
 
 template <class T>
-QString CreationError(T*& reference) {
+std::string CreationError(T*& reference) {
   try {
     Application->CreateForm(reference);
   } catch (const Exception& e) {
-    return QString::fromStdString(e.Message());
+    return e.Message();
   }
   return {};
 }
 
 // The error creating a T gave; the reference must be cleared again.
 template <class T>
-QString FailedCreation() {
+std::string FailedCreation() {
   T* form = nullptr;
-  const QString error = CreationError(form);
-  if (form != nullptr) return QStringLiteral("created");
+  const std::string error = CreationError(form);
+  if (form != nullptr) return "created";
   return error;
 }
 
-}  // namespace
-
-class LayoutTest : public QObject {
-  Q_OBJECT
-
- private slots:
-  void initTestCase() { Application->Initialize(); }
-  void init() { RequireDerivedFormResource = true; }
-
-  void missingLayoutFailsWhenRequired() {
-    TForm2* form = reinterpret_cast<TForm2*>(0x1);
-    const QString error = CreationError(form);
-    QCOMPARE(error, QStringLiteral("The window class TForm2 has no layout TFORM2"));
-    QCOMPARE(form, nullptr);  // cleared again
-    QVERIFY(Application->Components().empty());
-    QCOMPARE(Application->MainForm(), nullptr);
-  }
-
-  void missingLayoutGivesAnEmptyWindowWhenNotRequired() {
-    RequireDerivedFormResource = false;
-    TForm2* form = nullptr;
-    QCOMPARE(CreationError(form), QString());
-    QVERIFY(form != nullptr);
-    QVERIFY(form->Components().empty());
-    QCOMPARE(Application->MainForm(), form);
-    delete form;
-    QVERIFY(Application->Components().empty());
-  }
-
-  void plainWindowNeedsNoLayout() {
-    TForm* form = nullptr;
-    QCOMPARE(CreationError(form), QString());
-    QVERIFY(form != nullptr);
-    delete form;
-  }
-
-  void unreadableLayouts_data() {
-    QTest::addColumn<int>("which");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("handler_not_published")
-        << 0 << "The method Missing of Button1 is not published";
-    QTest::newRow("control_class_differs_from_field")
-        << 1 << "The control Caption1 does not match the class of its field";
-    QTest::newRow("two_controls_one_name") << 2 << "A control named twice already exists";
-  }
-
-  void unreadableLayouts() {
-    QFETCH(int, which);
-    QFETCH(QString, error);
-    QString got;
-    switch (which) {
-      case 0: got = FailedCreation<TUnknownHandler>(); break;
-      case 1: got = FailedCreation<TWrongClass>(); break;
-      case 2: got = FailedCreation<TDuplicate>(); break;
-    }
-    QCOMPARE(got, error);
-    QVERIFY(Application->Components().empty());  // nothing left behind
-  }
+class LayoutTest : public testing::Test {
+ protected:
+  void SetUp() override { RequireDerivedFormResource = true; }
 };
 
-QTEST_MAIN(LayoutTest)
-#include "layout_test.moc"
+TEST_F(LayoutTest, MissingLayoutFailsWhenRequired) {
+  TForm2* form = reinterpret_cast<TForm2*>(0x1);
+  EXPECT_EQ(CreationError(form), "The window class TForm2 has no layout TFORM2");
+  EXPECT_EQ(form, nullptr);  // cleared again
+  EXPECT_TRUE(Application->Components().empty());
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST_F(LayoutTest, MissingLayoutGivesAnEmptyWindowWhenNotRequired) {
+  RequireDerivedFormResource = false;
+  TForm2* form = nullptr;
+  EXPECT_EQ(CreationError(form), "");
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->Components().empty());
+  EXPECT_EQ(Application->MainForm(), form);
+  delete form;
+  EXPECT_TRUE(Application->Components().empty());
+}
+
+TEST_F(LayoutTest, PlainWindowNeedsNoLayout) {
+  TForm* form = nullptr;
+  EXPECT_EQ(CreationError(form), "");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ClassName(), "TForm");
+  delete form;
+}
+
+TEST_F(LayoutTest, LayoutIsFoundByTheClassItself) {
+  TPlain* form = nullptr;
+  EXPECT_EQ(CreationError(form), "");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ClassName(), "TPlain");
+  ASSERT_NE(form->Caption1, nullptr);
+  EXPECT_EQ(form->Caption1->Caption(), "found");
+  delete form;
+}
+
+TEST_F(LayoutTest, ReferenceHoldsTheWindowWhileItIsConstructedAndAfter) {
+  EXPECT_EQ(CreationError(SelfAware), "");
+  ASSERT_NE(SelfAware, nullptr);
+  EXPECT_EQ(seenWhileConstructing, static_cast<void*>(SelfAware));
+  EXPECT_EQ(Application->MainForm(), SelfAware);
+  delete SelfAware;
+  SelfAware = nullptr;
+}
+
+TEST_F(LayoutTest, ReferenceIsClearedWhenConstructionFails) {
+  TFailing* form = reinterpret_cast<TFailing*>(0x1);
+  EXPECT_EQ(CreationError(form), "no window");
+  EXPECT_EQ(form, nullptr);
+  EXPECT_TRUE(Application->Components().empty());
+}
+
+struct UnreadableRow {
+  const char* rule;
+  std::string (*create)();
+  const char* error;
+};
+std::ostream& operator<<(std::ostream& os, const UnreadableRow& r) {
+  return os << r.rule;
+}
+
+class UnreadableLayoutTest : public LayoutTest,
+                             public testing::WithParamInterface<UnreadableRow> {};
+
+TEST_P(UnreadableLayoutTest, FailsAndLeavesNothingBehind) {
+  EXPECT_EQ(GetParam().create(), GetParam().error);
+  EXPECT_TRUE(Application->Components().empty());
+}
+
+const UnreadableRow kUnreadable[] = {
+    {"handler_not_published", FailedCreation<TUnknownHandler>,
+     "The method Missing of Button1 is not published"},
+    {"control_class_differs_from_field", FailedCreation<TWrongClass>,
+     "The control Caption1 does not match the class of its field"},
+    {"two_controls_one_name", FailedCreation<TDuplicate>, "A control named twice already exists"},
+    {"published_fields_without_control_named_all", FailedCreation<TMissingFields>,
+     "The layout TMISSINGFIELDS has no control for Caption1, Edit1"},
+};
+INSTANTIATE_TEST_SUITE_P(Layouts, UnreadableLayoutTest, testing::ValuesIn(kUnreadable),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+}  // namespace

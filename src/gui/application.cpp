@@ -1,0 +1,120 @@
+// The application object: start, the event loop, error reporting, the end.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "message_text.h"
+#include "os.h"
+#include "peers.h"
+
+namespace {
+
+TApplication theApplication;
+
+// The file name without folder and extension.
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of(kPathSeparators);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+}  // namespace
+
+TApplication* const Application = &theApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::EndProcess(int exitCode) {
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
+void TApplication::Initialize() {
+  if (initialized_) return;
+  // Read once: the system renames the file's link once it is replaced.
+  const std::string program = ExecutablePath();
+  programName_ = BaseName(program);
+  backend::Initialize(program);
+  initialized_ = true;
+}
+
+void TApplication::AddForm(TForm& form, std::string_view className, bool derived) {
+  form.className_ = className;
+  if (const TFormResource* resource = FindFormResource(form.className_.c_str())) {
+    form.ReadLayout(*resource);
+  } else if (RequireDerivedFormResource && derived) {
+    std::string name = form.className_;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    throw EResNotFound("The window class " + form.className_ + " has no layout " + name);
+  }
+  if (mainForm_ == nullptr) mainForm_ = &form;
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr && !terminated_) {
+    mainForm_->Show();
+    backend::RunLoop();
+  }
+  terminated_ = true;
+  mainForm_ = nullptr;
+  DestroyComponents();
+  backend::Finalize();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  backend::Quit();
+}
+
+std::string TApplication::EffectiveTitle() const {
+  return title_.empty() ? programName_ : title_;
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+  if (reporting_) {  // an error while one is being reported
+    Halt(0);
+    return;
+  }
+  reporting_ = true;
+  TMessageBoxAnswer answer = TMessageBoxAnswer::Ok;
+  try {
+    // The box must be able to take the mouse.
+    backend::ReleaseMouseCapture();
+    std::string message;
+    bool silent = false;
+    try {
+      std::rethrow_exception(error);
+    } catch (const EAbort&) {
+      silent = true;
+    } catch (const Exception& e) {
+      message = e.Message();  // may hold a NUL typed into a box
+    } catch (const std::exception& e) {
+      message = e.what();
+    } catch (...) {
+      message = "Unknown error";
+    }
+    if (!silent && !messagesOff_ && initialized_ && !terminated_)
+      answer = ShowMessageBox(ErrorBoxText(std::move(message)), EffectiveTitle(),
+                              TMessageBoxStyle::OkCancel | TMessageBoxStyle::IconError);
+  } catch (...) {
+    // The report itself failed (out of memory, say): the user cannot be
+    // asked, so the program ends as on Cancel.
+    answer = TMessageBoxAnswer::Cancel;
+  }
+  reporting_ = false;
+  if (answer != TMessageBoxAnswer::Ok) {
+    messagesOff_ = true;
+    Halt(0);
+  }
+}
+
+TMessageBoxAnswer TApplication::ShowMessageBox(const std::string& text, const std::string& caption,
+                                               TMessageBoxStyle style) {
+  return backend::ShowMessageBox(text, caption, style);
+}

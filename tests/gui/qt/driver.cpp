@@ -1,0 +1,102 @@
+// The window tests' driver on the Qt backend: QTest's events, and the
+// message box read from its widget.
+#include "driver.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "message_box.h"
+#include "native.h"
+
+namespace driver {
+
+bool ShowAndWait(TForm& form) {
+  form.Show();
+  return QTest::qWaitForWindowActive(NativeWidget(form));
+}
+
+void PressKey(TControl& target, Key key, unsigned modifiers) {
+  QWidget* widget = NativeWidget(target);
+  if (dynamic_cast<TForm*>(&target) != nullptr) {
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  } else {
+    widget->setFocus();
+  }
+  Qt::KeyboardModifiers qtModifiers;
+  if (modifiers & kShift) qtModifiers |= Qt::ShiftModifier;
+  if (modifiers & kCtrl) qtModifiers |= Qt::ControlModifier;
+  if (modifiers & kAlt) qtModifiers |= Qt::AltModifier;
+  Qt::Key qtKey = Qt::Key_Return;
+  switch (key) {
+    case Key::Return:
+      qtKey = Qt::Key_Return;
+      break;
+    case Key::KeypadEnter:
+      qtKey = Qt::Key_Enter;
+      qtModifiers |= Qt::KeypadModifier;
+      break;
+    case Key::Tab:
+      // Qt names Shift+Tab a key of its own.
+      qtKey = (modifiers & kShift) ? Qt::Key_Backtab : Qt::Key_Tab;
+      break;
+    case Key::Escape:
+      qtKey = Qt::Key_Escape;
+      break;
+  }
+  QTest::keyClick(widget, qtKey, qtModifiers);
+}
+
+void Click(TButton& button) {
+  QTest::mouseClick(NativeWidget(button), Qt::LeftButton);
+}
+
+void ProcessEvents() {
+  QCoreApplication::processEvents();
+}
+
+namespace {
+
+void Record(QMessageBox& box, ShownBox& seen) {
+  seen.caption = box.windowTitle().toStdString();
+  seen.text = box.text().toStdString();
+  for (QAbstractButton* button : box.buttons())
+    seen.buttons.push_back(button->text().toStdString());
+  if (box.defaultButton() != nullptr)
+    seen.defaultButton = box.defaultButton()->text().toStdString();
+  seen.errorIcon = box.icon() == QMessageBox::Critical;
+  seen.modal = box.isModal();
+}
+
+void AnswerBox(QMessageBox& box, driver::Answer answer) {
+  switch (answer) {
+    case Answer::OkButton:
+      if (QAbstractButton* ok = ButtonWithText(box, QStringLiteral("&OK"))) ok->click();
+      break;
+    case Answer::ReturnKey:
+      QTest::keyClick(&box, Qt::Key_Return);
+      break;
+    case Answer::CancelButton:
+      if (QAbstractButton* cancel = ButtonWithText(box, QStringLiteral("Cancel"))) cancel->click();
+      break;
+    case Answer::EscapeKey:
+      QTest::keyClick(&box, Qt::Key_Escape);
+      break;
+    case Answer::CloseButton:
+      box.close();
+      break;
+  }
+}
+
+}  // namespace
+
+void OnNextMessageBox(driver::Answer answer, ShownBox* seen, std::function<void()> whileUp) {
+  ::OnNextMessageBox([=](QMessageBox& box) {
+    Record(box, *seen);
+    if (whileUp) whileUp();
+    AnswerBox(box, answer);
+  });
+}
+
+}  // namespace driver

@@ -1,0 +1,177 @@
+// The main window as Qt draws it and tells screen readers of it: colours and
+// pixels, fonts as resolved, accessible names, and the message box's widget.
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "driver.h"
+#include "expected_texts.h"
+#include "forms.h"
+#include "message_box.h"
+#include "native.h"
+#include "unit1.h"
+
+namespace {
+
+QWidget* Window() {
+  return NativeWidget(*Form1);
+}
+QLabel* Label(TLabel* label) {
+  return NativeWidget<QLabel>(*label);
+}
+
+// Pixels of a widget's image that are (nearly) the colour.
+double ShareOf(const QImage& image, QColor colour) {
+  int hits = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) < 24 && std::abs(c.green() - colour.green()) < 24 &&
+          std::abs(c.blue() - colour.blue()) < 24)
+        ++hits;
+    }
+  return double(hits) / (image.width() * image.height());
+}
+
+}  // namespace
+
+class QtWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    Application->Initialize();
+    Application->Halt = [](int) {};
+    RequireDerivedFormResource = true;
+    Application->CreateForm(Form1);
+    QVERIFY(driver::ShowAndWait(*Form1));
+  }
+
+  void cleanupTestCase() {
+    delete Form1;
+    Form1 = nullptr;
+  }
+
+  void windowIsFilledWithItsColour() {
+    const QImage image = Window()->grab().toImage();
+    // Most of the client area is the pale aqua, controls and text aside.
+    QVERIFY2(ShareOf(image, QColor(181, 249, 243)) > 0.6,
+             qPrintable(QString::number(ShareOf(image, QColor(181, 249, 243)))));
+  }
+
+  void labelsAreTransparentPlainTextInASerifFont_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < 4; ++i) QTest::newRow(QByteArray("Label") + QByteArray::number(i + 1)) << i;
+  }
+
+  void labelsAreTransparentPlainTextInASerifFont() {
+    QFETCH(int, index);
+    TLabel* labels[] = {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4};
+    QLabel* label = Label(labels[index]);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(label->font().pixelSize(), 19);
+    const QString family = QFontInfo(label->font()).family();
+    QVERIFY2(family == "Times New Roman" || family == "Liberation Serif", qPrintable(family));
+    // The window's colour shows around the text.
+    const QImage image = Window()->grab(label->geometry()).toImage();
+    QVERIFY(ShareOf(image, QColor(181, 249, 243)) > 0.5);
+  }
+
+  void startIsPaintedFuchsia() {
+    const QImage face = NativeWidget(*Form1->Button1)->grab().toImage();
+    // The style shades the face: count the pixels of a fuchsia hue.
+    int fuchsia = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) {
+        const QColor c = face.pixelColor(x, y);
+        fuchsia += c.red() > 200 && c.blue() > 200 && c.green() < std::min(c.red(), c.blue()) - 60;
+      }
+    const double share = double(fuchsia) / (face.width() * face.height());
+    QVERIFY2(share > 0.7, qPrintable(QString::number(share)));
+  }
+
+  void longResultIsCentredAndClippedOnBothSides() {
+    Form1->Label4->SetCaption(std::string(120, 'W'));
+    const QImage image = Label(Form1->Label4)->grab().toImage();
+    auto inked = [&](int x) {
+      for (int y = 0; y < 25; ++y)
+        if (qGray(image.pixel(x, y)) < 128) return true;
+      return false;
+    };
+    // Text runs off both edges on the first line, and nothing wraps below it.
+    int leftInk = 0, rightInk = 0;
+    for (int x = 0; x < 20; ++x) leftInk += inked(x), rightInk += inked(image.width() - 1 - x);
+    QVERIFY(leftInk > 0);
+    QVERIFY(rightInk > 0);
+    for (int y = 40; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) QVERIFY(qGray(image.pixel(x, y)) >= 128);
+    Form1->Label4->SetCaption("");
+  }
+
+  void accessibleNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::newRow("Edit1_named_by_its_instruction") << "Edit1" << kInstruction1;
+    QTest::newRow("Edit2_named_by_its_instruction") << "Edit2" << kInstruction2;
+    QTest::newRow("Edit3_named_by_its_instruction") << "Edit3" << kInstruction3;
+    QTest::newRow("Button1_named_by_its_caption") << "Button1"
+                                                  << "Старт";
+  }
+
+  void accessibleNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name.toStdString()));
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(NativeWidget(*control));
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+  }
+
+  // The box takes its text as plain text and stays on the screen, buttons
+  // and all, whatever the entry.
+  void errorBoxFitsTheScreen_data() {
+    QTest::addColumn<QString>("entry");
+    QString lines;
+    for (int i = 1; i <= 100; ++i) lines += QString::number(i) + QLatin1Char('\n');
+    QTest::newRow("markup") << "<b>bold</b>";
+    QTest::newRow("digits_200000") << QString(200000, QLatin1Char('9')) + QLatin1Char('x');
+    QTest::newRow("lines_100") << lines;
+    QTest::newRow("tabs_10000") << QStringLiteral("\tб").repeated(5000);
+  }
+
+  void errorBoxFitsTheScreen() {
+    QFETCH(QString, entry);
+    Form1->Edit1->SetText(entry.toStdString());
+    QRect boxGeometry, screen;
+    bool buttonsReachable = false;
+    Qt::TextFormat format = Qt::AutoText;
+    OnNextMessageBox([&](QMessageBox& box) {
+      boxGeometry = box.frameGeometry();
+      screen = box.screen()->availableGeometry();
+      format = box.textFormat();
+      buttonsReachable = true;
+      for (QAbstractButton* b : box.buttons())
+        buttonsReachable &= b->isVisible() && box.rect().contains(b->geometry());
+      ButtonWithText(box, "&OK")->click();
+    });
+    driver::PressKey(*Form1->Edit1, driver::Key::Return);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY(boxGeometry.isValid());
+    QVERIFY2(screen.contains(boxGeometry), qPrintable(QStringLiteral("box %1x%2 on %3x%4")
+                                                          .arg(boxGeometry.width())
+                                                          .arg(boxGeometry.height())
+                                                          .arg(screen.width())
+                                                          .arg(screen.height())));
+    QVERIFY(buttonsReachable);
+  }
+};
+
+QTEST_MAIN(QtWindowTest)
+#include "qt_window_test.moc"

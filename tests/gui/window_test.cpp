@@ -1,0 +1,593 @@
+// The main window through the toolkit's public interface, on whichever
+// backend the tests are built with: its layout, keyboard, the Start handler
+// and the error box with its answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "conversions.h"
+#include "driver.h"
+#include "errors.h"
+#include "expected_texts.h"
+#include "forms.h"
+#include "test_formats.h"
+#include "unit1.h"
+
+namespace {
+
+std::vector<int> halts;
+
+// One window for the whole program, as the program has.
+class MainWindow : public testing::Environment {
+ public:
+  void SetUp() override {
+    Application->Initialize();
+    Application->Halt = [](int code) { halts.push_back(code); };
+    RequireDerivedFormResource = true;
+    Application->CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_EQ(Application->MainForm(), Form1);
+    ASSERT_TRUE(driver::ShowAndWait(*Form1));
+  }
+  // The program's own end: the window goes, then the toolkit.
+  void TearDown() override {
+    Application->Terminate();
+    Application->Run();
+    Form1 = nullptr;
+  }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new MainWindow);
+
+struct Numbers {
+  double a, b, c, d, m, v;
+};
+Numbers Stored() {
+  return {A, B, C, D, M, V};
+}
+void Store(const Numbers& n) {
+  A = n.a, B = n.b, C = n.c, D = n.d, M = n.m, V = n.v;
+}
+
+void Fill(const std::string& e1, const std::string& e2, const std::string& e3) {
+  Form1->Edit1->SetText(e1);
+  Form1->Edit2->SetText(e2);
+  Form1->Edit3->SetText(e3);
+}
+
+TControl* Control(const std::string& name) {
+  return dynamic_cast<TControl*>(Form1->FindComponent(name));
+}
+
+// Left, top, width, height.
+using Rect = std::array<int, 4>;
+
+Rect BoundsOf(const TComponent* component) {
+  auto* control = dynamic_cast<const TControl*>(component);
+  return {control->Left(), control->Top(), control->Width(), control->Height()};
+}
+
+TControl* FocusedControl() {
+  for (TComponent* component : Form1->Components())
+    if (auto* control = dynamic_cast<TControl*>(component); control && control->Focused())
+      return control;
+  return nullptr;
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Fill("", "", "");
+    Form1->Label4->SetCaption("");
+    FormatSettings = kRussian;
+    halts.clear();
+  }
+};
+
+// --- layout ---
+
+TEST_F(WindowTest, WindowHasItsDesignedPlaceSizeColourAndBorder) {
+  EXPECT_EQ(Form1->Caption(), "Зорбинка");
+  EXPECT_EQ(Form1->Left(), 304);
+  EXPECT_EQ(Form1->Top(), 116);
+  EXPECT_EQ(Form1->Width(), 498);  // the client area
+  EXPECT_EQ(Form1->Height(), 520);
+  EXPECT_EQ(Form1->Color(), RGBToColor(181, 249, 243));
+  EXPECT_EQ(Form1->BorderStyle(), TFormBorderStyle::bsSizeable);
+  EXPECT_EQ(Form1->BorderIcons(), biSystemMenu | biMinimize | biMaximize);
+  EXPECT_EQ(Form1->WindowState(), TWindowState::wsNormal);
+  EXPECT_EQ(Form1->ClassName(), "TForm1");
+}
+
+TEST_F(WindowTest, ControlsAreCreatedInLayoutOrderAndBoundToTheFields) {
+  const std::vector<std::string> order = {"Label1", "Label2", "Label3",  "Edit1",
+                                          "Edit2",  "Edit3",  "Button1", "Label4"};
+  ASSERT_EQ(Form1->Components().size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(Form1->Components()[i]->Name(), order[i]);
+  const std::vector<std::pair<std::string, TComponent*>> fields = {
+      {"Button1", Form1->Button1}, {"Edit1", Form1->Edit1},   {"Edit2", Form1->Edit2},
+      {"Edit3", Form1->Edit3},     {"Label1", Form1->Label1}, {"Label2", Form1->Label2},
+      {"Label3", Form1->Label3},   {"Label4", Form1->Label4}};
+  for (const auto& [name, field] : fields) EXPECT_EQ(Form1->FindComponent(name), field) << name;
+}
+
+struct ControlRow {
+  const char* rule;
+  const char* name;
+  Rect bounds;
+  const char* text;
+  int tabOrder;
+};
+std::ostream& operator<<(std::ostream& os, const ControlRow& r) {
+  return os << r.rule;
+}
+
+class ControlLayoutTest : public WindowTest, public testing::WithParamInterface<ControlRow> {};
+
+TEST_P(ControlLayoutTest, HasItsRectangleTextAndTabOrder) {
+  const ControlRow& r = GetParam();
+  TControl* control = Control(r.name);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(BoundsOf(control), r.bounds);
+  EXPECT_EQ(control->TabOrder, r.tabOrder);
+  std::string text;
+  if (auto* label = dynamic_cast<TLabel*>(control)) text = label->Caption();
+  if (auto* edit = dynamic_cast<TEdit*>(control)) text = edit->Text();
+  if (auto* button = dynamic_cast<TButton*>(control)) text = button->Caption();
+  EXPECT_EQ(text, r.text);
+}
+
+const ControlRow kControlRows[] = {
+    {"Label1_first_instruction", "Label1", {46, 18, 434, 48}, kInstruction1, -1},
+    {"Label2_second_instruction", "Label2", {49, 111, 431, 73}, kInstruction2, -1},
+    {"Label3_third_instruction", "Label3", {46, 248, 434, 48}, kInstruction3, -1},
+    {"Edit1_empty_first_in_tab_order", "Edit1", {152, 73, 204, 23}, "", 0},
+    {"Edit2_not_aligned_with_Edit1", "Edit2", {156, 207, 204, 23}, "", 1},
+    {"Edit3_empty", "Edit3", {156, 315, 204, 23}, "", 2},
+    {"Button1_start_last_in_tab_order", "Button1", {176, 352, 161, 46}, "Старт", 3},
+    {"Label4_empty_reaching_below_client_area", "Label4", {46, 416, 434, 112}, "", -1},
+};
+INSTANTIATE_TEST_SUITE_P(Layout, ControlLayoutTest, testing::ValuesIn(kControlRows),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+struct LabelRow {
+  const char* rule;
+  const char* name;
+  bool wordWrap;
+};
+std::ostream& operator<<(std::ostream& os, const LabelRow& r) {
+  return os << r.rule;
+}
+
+class LabelStyleTest : public WindowTest, public testing::WithParamInterface<LabelRow> {};
+
+TEST_P(LabelStyleTest, CentredTransparentFixedSizeInTimesNewRoman) {
+  const LabelRow& r = GetParam();
+  auto* label = dynamic_cast<TLabel*>(Control(r.name));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->WordWrap(), r.wordWrap);
+  EXPECT_EQ(label->Alignment(), TAlignment::taCenter);
+  EXPECT_FALSE(label->AutoSize());
+  EXPECT_EQ(label->Color(), clDefault);  // the window's colour shows behind
+  const TFontResource font = label->Font();
+  EXPECT_STREQ(font.Name, "Times New Roman");
+  EXPECT_EQ(font.Height, -19);
+  EXPECT_EQ(font.CharSet, TFontCharset::Russian);
+  EXPECT_EQ(font.Pitch, TFontPitch::fpVariable);
+  EXPECT_EQ(font.Quality, TFontQuality::fqDraft);
+}
+
+const LabelRow kLabelRows[] = {
+    {"Label1_wraps", "Label1", true},
+    {"Label2_wraps", "Label2", true},
+    {"Label3_wraps", "Label3", true},
+    {"Label4_one_line", "Label4", false},
+};
+INSTANTIATE_TEST_SUITE_P(Layout, LabelStyleTest, testing::ValuesIn(kLabelRows),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+TEST_F(WindowTest, StartIsTheFuchsiaDefaultButtonWithNoHintShown) {
+  EXPECT_EQ(Form1->Button1->Color(), clFuchsia);
+  EXPECT_TRUE(Form1->Button1->Default());
+  EXPECT_EQ(Form1->DefaultButton(), Form1->Button1);
+  EXPECT_EQ(Form1->Button1->ShownHint(), "");            // hints on, but no hint text
+  EXPECT_STREQ(Form1->Button1->Font().Name, "default");  // the window's font
+}
+
+TEST_F(WindowTest, BoxesHaveNoLengthLimit) {
+  for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) EXPECT_EQ(edit->MaxLength(), 0);
+  const std::string longText(100000, '7');
+  Form1->Edit1->SetText(longText);
+  EXPECT_EQ(Form1->Edit1->Text(), longText);
+}
+
+TEST_F(WindowTest, FixedSizeLabelsKeepTheirRectangleWhateverTheText) {
+  Form1->Label4->SetCaption(std::string(300, 'W'));
+  EXPECT_EQ(Form1->Label4->Width(), 434);
+  EXPECT_EQ(Form1->Label4->Height(), 112);
+  Form1->Label1->SetCaption("x");
+  EXPECT_EQ(Form1->Label1->Width(), 434);
+  EXPECT_EQ(Form1->Label1->Height(), 48);
+  Form1->Label1->SetCaption(kInstruction1);
+}
+
+TEST_F(WindowTest, ResizingTheWindowMovesNothing) {
+  std::vector<Rect> before;
+  for (TComponent* c : Form1->Components()) before.push_back(BoundsOf(c));
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 900, 800);
+  driver::ProcessEvents();
+  EXPECT_EQ(Form1->Width(), 900);
+  EXPECT_EQ(Form1->Height(), 800);
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(BoundsOf(Form1->Components()[i]), before[i]) << Form1->Components()[i]->Name();
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 498, 520);
+  driver::ProcessEvents();
+}
+
+// --- keyboard ---
+
+TEST_F(WindowTest, FocusStartsInEdit1AndTabCyclesBothWays) {
+  Form1->Edit1->SetFocus();
+  driver::ProcessEvents();
+  ASSERT_EQ(FocusedControl(), Form1->Edit1);
+  const std::vector<TControl*> forward = {Form1->Edit2, Form1->Edit3, Form1->Button1, Form1->Edit1};
+  for (TControl* next : forward) {
+    driver::PressKey(*FocusedControl(), driver::Key::Tab);
+    ASSERT_EQ(FocusedControl(), next) << "Tab to " << next->Name();
+  }
+  const std::vector<TControl*> backward = {Form1->Button1, Form1->Edit3, Form1->Edit2,
+                                           Form1->Edit1};
+  for (TControl* next : backward) {
+    driver::PressKey(*FocusedControl(), driver::Key::Tab, driver::kShift);
+    ASSERT_EQ(FocusedControl(), next) << "Shift+Tab to " << next->Name();
+  }
+}
+
+TEST_F(WindowTest, LabelsNeverTakeTheFocus) {
+  for (TLabel* label : {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4}) {
+    label->SetFocus();
+    driver::ProcessEvents();
+    EXPECT_FALSE(label->Focused()) << label->Name();
+  }
+}
+
+struct EnterRow {
+  std::string rule;
+  int target;  // 0-2: a box, 3: the button, 4: the window
+  driver::Key key;
+  unsigned modifiers;
+  int presses;
+};
+std::ostream& operator<<(std::ostream& os, const EnterRow& r) {
+  return os << r.rule;
+}
+
+std::vector<EnterRow> EnterRows() {
+  const char* places[] = {"in_Edit1", "in_Edit2", "in_Edit3", "on_Button1", "on_the_window"};
+  std::vector<EnterRow> rows;
+  for (int target = 0; target < 5; ++target) {
+    const std::string where = places[target];
+    using driver::Key;
+    rows.push_back({where + "_return_presses_start", target, Key::Return, driver::kNone, 1});
+    rows.push_back(
+        {where + "_keypad_enter_presses_start", target, Key::KeypadEnter, driver::kNone, 1});
+    rows.push_back({where + "_shift_return_does_nothing", target, Key::Return, driver::kShift, 0});
+    rows.push_back({where + "_ctrl_return_does_nothing", target, Key::Return, driver::kCtrl, 0});
+    rows.push_back({where + "_alt_enter_does_nothing", target, Key::KeypadEnter, driver::kAlt, 0});
+  }
+  return rows;
+}
+
+class EnterTest : public WindowTest, public testing::WithParamInterface<EnterRow> {};
+
+TEST_P(EnterTest, PlainEnterPressesStartOnce) {
+  const EnterRow& r = GetParam();
+  TControl* targets[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Button1, Form1};
+  int count = 0;
+  const TNotifyEvent original = Form1->Button1->OnClick;
+  Form1->Button1->OnClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, static_cast<TObject*>(Form1->Button1));
+    ++count;
+    original(sender);
+  };
+  Fill("-9", "39", "21");
+  driver::PressKey(*targets[r.target], r.key, r.modifiers);
+  driver::ProcessEvents();
+  Form1->Button1->OnClick = original;
+  EXPECT_EQ(count, r.presses);
+  EXPECT_EQ(Form1->Label4->Caption(), r.presses ? ExpectedLine("15", "6", "30") : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, EnterTest, testing::ValuesIn(EnterRows()),
+                         [](const auto& info) { return info.param.rule; });
+
+TEST_F(WindowTest, ClickingStartRunsTheHandler) {
+  Fill("1", "2", "4");
+  driver::Click(*Form1->Button1);
+  driver::ProcessEvents();
+  EXPECT_EQ(Form1->Label4->Caption(), ExpectedLine("1,5", "2,5", "3"));
+}
+
+// --- the Start handler ---
+
+struct HandlerRow {
+  const char* rule;
+  bool russian;
+  const char* e1;
+  const char* e2;
+  const char* e3;
+  std::string result;  // the result line, or empty on error
+  std::string error;
+  Numbers after;
+};
+std::ostream& operator<<(std::ostream& os, const HandlerRow& r) {
+  return os << r.rule;
+}
+
+class HandlerTest : public WindowTest, public testing::WithParamInterface<HandlerRow> {};
+
+TEST_P(HandlerTest, ReckonsOrRaisesLeavingTheRestAsItWas) {
+  const HandlerRow& r = GetParam();
+  FormatSettings = r.russian ? kRussian : kEnglish;
+  Store({101, 102, 103, 104, 105, 106});
+  const std::string before = "previous result";
+  Form1->Label4->SetCaption(before);
+  Fill(r.e1, r.e2, r.e3);
+  std::string raised;
+  try {
+    Form1->Button1Click(Form1->Button1);
+  } catch (const Exception& e) {
+    raised = e.Message();
+  }
+  EXPECT_EQ(raised, r.error);
+  EXPECT_EQ(Form1->Label4->Caption(), r.result.empty() ? before : r.result);
+  const Numbers got = Stored();
+  EXPECT_EQ(got.a, r.after.a);
+  EXPECT_EQ(got.b, r.after.b);
+  EXPECT_EQ(got.c, r.after.c);
+  EXPECT_EQ(got.d, r.after.d);
+  EXPECT_EQ(got.m, r.after.m);
+  EXPECT_EQ(got.v, r.after.v);
+}
+
+const Numbers kOld{101, 102, 103, 104, 105, 106};
+const HandlerRow kHandlerRows[] = {
+    {"typical_person",
+     true,
+     "-9",
+     "39",
+     "21",
+     ExpectedLine("15", "6", "30"),
+     "",
+     {-9, 39, 21, 15, 6, 30}},
+    {"halves_shown_with_comma",
+     true,
+     "1",
+     "2",
+     "4",
+     ExpectedLine("1,5", "2,5", "3"),
+     "",
+     {1, 2, 4, 1.5, 2.5, 3}},
+    {"zeros", true, "0", "0", "0", ExpectedLine("0", "0", "0"), "", {0, 0, 0, 0, 0, 0}},
+    {"negative_results_have_minus",
+     true,
+     "-10",
+     "-2",
+     "0",
+     ExpectedLine("-6", "-5", "-1"),
+     "",
+     {-10, -2, 0, -6, -5, -1}},
+    {"blanks_and_tabs_accepted",
+     true,
+     " 12,5\t",
+     "\t1 ",
+     "  0",
+     ExpectedLine("6,75", "6,25", "0,5"),
+     "",
+     {12.5, 1, 0, 6.75, 6.25, 0.5}},
+    {"large_result_in_exponent_form",
+     true,
+     "2E15",
+     "0",
+     "0",
+     ExpectedLine("1E15", "1E15", "0"),
+     "",
+     {2e15, 0, 0, 1e15, 1e15, 0}},
+    {"english_point",
+     false,
+     "12.5",
+     "1.5",
+     "0",
+     ExpectedLine("7", "6.25", "0.75"),
+     "",
+     {12.5, 1.5, 0, 7, 6.25, 0.75}},
+    {"all_empty_fails_on_edit1", true, "", "", "", "", "\"\" is an invalid float", kOld},
+    {"invalid_edit2_after_valid_edit1_updates_A_only",
+     true,
+     "5",
+     "abc",
+     "1",
+     "",
+     "\"abc\" is an invalid float",
+     {5, 102, 103, 104, 105, 106}},
+    {"message_shows_blanks_as_typed",
+     true,
+     "1",
+     "2",
+     " x\t",
+     "",
+     "\" x\t\" is an invalid float",
+     {1, 2, 103, 104, 105, 106}},
+    {"russian_point_invalid", true, "12.5", "1", "1", "", "\"12.5\" is an invalid float", kOld},
+    {"english_comma_invalid", false, "12,5", "1", "1", "", "\"12,5\" is an invalid float", kOld},
+    {"overflow_in_conversion", true, "1e400", "1", "1", "", "Floating point overflow", kOld},
+    {"overflow_in_day_keeps_D_M_V",
+     true,
+     "1e308",
+     "1e308",
+     "0",
+     "",
+     "Floating point overflow",
+     {1e308, 1e308, 0, 104, 105, 106}},
+    {"overflow_in_month_keeps_M_V",
+     true,
+     "1e308",
+     "0",
+     "1e308",
+     "",
+     "Floating point overflow",
+     {1e308, 0, 1e308, 5e307, 105, 106}},
+    {"overflow_in_age_keeps_V",
+     true,
+     "0",
+     "1e308",
+     "1e308",
+     "",
+     "Floating point overflow",
+     {0, 1e308, 1e308, 5e307, 5e307, 106}},
+};
+INSTANTIATE_TEST_SUITE_P(Start, HandlerTest, testing::ValuesIn(kHandlerRows),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+TEST_F(WindowTest, PressingStartTwiceGivesTheSameLine) {
+  Fill("3", "8", "-1");
+  Form1->Button1->Click();
+  const std::string first = Form1->Label4->Caption();
+  Form1->Button1->Click();
+  EXPECT_EQ(Form1->Label4->Caption(), first);
+  EXPECT_EQ(first, ExpectedLine("5,5", "1", "3,5"));
+}
+
+// --- the error box ---
+
+class OkGoesBackTest : public WindowTest, public testing::WithParamInterface<driver::Answer> {};
+
+TEST_P(OkGoesBackTest, BoxShowsTheMessageAndOkLeavesTheWindowAsItWas) {
+  Fill("1", "2", "4");
+  Form1->Button1->Click();
+  const std::string line = Form1->Label4->Caption();
+  Store({0, 0, 0, 0, 0, 0});
+  Form1->Edit2->SetText("дважды два");
+  driver::ShownBox box;
+  driver::OnNextMessageBox(GetParam(), &box);
+  driver::PressKey(*Form1->Edit3, driver::Key::Return);
+  driver::ProcessEvents();
+  EXPECT_EQ(box.caption, Application->EffectiveTitle());
+  EXPECT_EQ(box.caption, "window_test");  // this executable's name
+  EXPECT_TRUE(box.errorIcon);
+  EXPECT_TRUE(box.modal);
+  EXPECT_EQ(box.text, ShownErrorBoxText("\"дважды два\" is an invalid float."));
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"&OK", "Cancel"}));
+  EXPECT_EQ(box.defaultButton, "&OK");
+  EXPECT_TRUE(halts.empty());
+  // Back in the window as it was: the result line and the boxes.
+  EXPECT_EQ(Form1->Label4->Caption(), line);
+  EXPECT_EQ(Form1->Edit2->Text(), "дважды два");
+  EXPECT_EQ(A, 1.0);  // stored before the failing box
+  EXPECT_EQ(B, 0.0);
+  // Corrected entries then work.
+  Form1->Edit2->SetText("3");
+  driver::PressKey(*Form1->Edit3, driver::Key::Return);
+  driver::ProcessEvents();
+  EXPECT_EQ(Form1->Label4->Caption(), ExpectedLine("2", "2,5", "3,5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorBox, OkGoesBackTest,
+                         testing::Values(driver::Answer::OkButton, driver::Answer::ReturnKey),
+                         [](const auto& info) {
+                           return std::string(info.param == driver::Answer::OkButton
+                                                  ? "ok_button"
+                                                  : "return_key_answers_ok");
+                         });
+
+// Answers that end the program. Each test runs in a process of its own, as
+// the program does not come back from them.
+struct EndRow {
+  const char* rule;
+  driver::Answer answer;
+  bool secondErrorWhileUp;
+};
+std::ostream& operator<<(std::ostream& os, const EndRow& r) {
+  return os << r.rule;
+}
+
+class EndingAnswerTest : public WindowTest, public testing::WithParamInterface<EndRow> {};
+
+TEST_P(EndingAnswerTest, EndsTheProgramWithCodeZero) {
+  const EndRow& r = GetParam();
+  Form1->Edit1->SetText("x");
+  Form1->Label4->SetCaption("before");
+  size_t haltsWhileUp = 0;
+  driver::ShownBox box;
+  driver::OnNextMessageBox(r.answer, &box, [&] {
+    if (!r.secondErrorWhileUp) return;
+    Application->HandleException(std::make_exception_ptr(Exception("again")));
+    haltsWhileUp = halts.size();
+  });
+  driver::PressKey(*Form1->Edit1, driver::Key::Return);
+  driver::ProcessEvents();
+  EXPECT_FALSE(box.caption.empty()) << "no box came";
+  // The second error ends the program at once, with the box still up.
+  if (r.secondErrorWhileUp) {
+    EXPECT_EQ(haltsWhileUp, 1u);
+  }
+  EXPECT_EQ(halts, std::vector<int>{0});
+  EXPECT_EQ(Form1->Label4->Caption(), "before");
+}
+
+const EndRow kEndRows[] = {
+    {"cancel_button", driver::Answer::CancelButton, false},
+    {"escape_key", driver::Answer::EscapeKey, false},
+    {"close_button", driver::Answer::CloseButton, false},
+    {"second_error_while_reporting", driver::Answer::OkButton, true},
+};
+INSTANTIATE_TEST_SUITE_P(ErrorBox, EndingAnswerTest, testing::ValuesIn(kEndRows),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+// Whatever an entry holds, the box shows a text that fits on the screen.
+struct HostileRow {
+  const char* rule;
+  std::string entry;
+  std::string shownStart;
+};
+std::ostream& operator<<(std::ostream& os, const HostileRow& r) {
+  return os << r.rule;
+}
+
+class HostileEntryTest : public WindowTest, public testing::WithParamInterface<HostileRow> {};
+
+TEST_P(HostileEntryTest, BoxTextIsFittedAndKeepsItsEnd) {
+  const HostileRow& r = GetParam();
+  Form1->Edit1->SetText(r.entry);
+  ASSERT_EQ(Form1->Edit1->Text(), r.entry);
+  driver::ShownBox box;
+  driver::OnNextMessageBox(driver::Answer::OkButton, &box);
+  driver::PressKey(*Form1->Edit1, driver::Key::Return);
+  driver::ProcessEvents();
+  EXPECT_EQ(box.text.substr(0, r.shownStart.size()), r.shownStart);
+  EXPECT_TRUE(box.text.ends_with(ShownErrorBoxText("")));
+  EXPECT_LT(std::count(box.text.begin(), box.text.end(), '\n'), 20);
+  EXPECT_TRUE(halts.empty());
+}
+
+std::vector<HostileRow> HostileRows() {
+  std::string lines, tabs;
+  for (int i = 1; i <= 100; ++i) lines += std::to_string(i) + "\n";
+  for (int i = 0; i < 5000; ++i) tabs += "\tб";
+  return {
+      {"digits_200000_middle_left_out", std::string(200000, '9') + "x",
+       "\"" + std::string(79, '9') + "\n9"},
+      {"lines_100_middle_lines_left_out", lines, "\"1\n2\n3\n"},
+      {"tabs_shown_as_blanks", tabs, "\" б б б"},
+      {"nul_and_controls_shown_as_pictures", std::string("12\0ab\x01\x7f", 7),
+       "\"12␀ab␁␡\" is an invalid float."},
+      {"markup_shown_as_typed", "<b>bold</b>", "\"<b>bold</b>\" is an invalid float."},
+  };
+}
+INSTANTIATE_TEST_SUITE_P(ErrorBox, HostileEntryTest, testing::ValuesIn(HostileRows()),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+}  // namespace
