@@ -7,6 +7,16 @@ set(PROJECT1_APP_ID "io.github.project1.zorbinka")
 # The installed command. The error box takes its caption from the
 # executable's base name, so this is also the name the user sees there.
 set(PROJECT1_COMMAND "zorbinka")
+# Where the command goes, relative to the install prefix (or absolute). A
+# game goes into games/, as Debian keeps games in /usr/games and has
+# /usr/games and /usr/local/games on its users' PATH; systems without them
+# there can pass -DPROJECT1_INSTALL_BINDIR=bin. A string, not a PATH, so that
+# a relative value given with -D stays relative to the prefix.
+set(PROJECT1_INSTALL_BINDIR "games" CACHE STRING
+  "Directory the program is installed in, relative to the install prefix")
+# Languages the manual page (section 6, games) is translated into, besides
+# English: packaging/man/<language>/.
+set(PROJECT1_MAN_TRANSLATIONS ru)
 # The Debian package.
 set(PROJECT1_DEB_NAME "zorbinka")
 # The install component that holds everything the package ships.

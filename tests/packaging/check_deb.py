@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Builds the Debian package with cpack into a temporary directory and checks
-its control fields, its Depends and its contents.
+its control fields, its Depends and Recommends, and its contents.
 
   check_deb.py --build DIR NAMES...
 
@@ -8,7 +8,8 @@ Depends must name the Qt 6 run-time libraries, Qt's extra platform plugins,
 the Liberation fonts and the C and C++ run-times; every library the program
 links, Qt's X11 platform plugin and the Liberation Sans font must come from a
 package that Depends names; and every versioned dependency must be met by
-what this machine has installed, so the package installs here.
+what this machine has installed, so the package installs here. Recommends
+must name Qt's Wayland platform plugin.
 """
 
 import argparse
@@ -33,6 +34,10 @@ REQUIRED_DEPENDS = {
     "fonts-liberation2": "the fonts the window's text is laid out with",
     "libc6": "the C run-time",
     "libstdc++6": "the C++ run-time",
+}
+# Packages Recommends must name, and why.
+REQUIRED_RECOMMENDS = {
+    "qt6-wayland": "Qt 6's Wayland platform plugin, to run as a native Wayland client",
 }
 
 
@@ -97,7 +102,7 @@ def version_satisfies(version, op, wanted):
 def check_control(deb, names):
     fields = {}
     for key in ("Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
-                "Depends", "Description", "Installed-Size"):
+                "Depends", "Recommends", "Description", "Installed-Size"):
         fields[key] = run(["dpkg-deb", "-f", deb, key]).rstrip("\n")
     arch = run(["dpkg", "--print-architecture"]).strip()
     for key, value in (("Package", names.package), ("Version", names.version),
@@ -113,6 +118,14 @@ def check_control(deb, names):
     check(len(extended.split()) >= 10, "Description has no extended text")
     check(int(fields["Installed-Size"]) > 0, "Installed-Size is not set")
     return fields
+
+
+def check_recommends(recommends):
+    print(f"Recommends: {recommends}")
+    check(recommends, "Recommends is not set")
+    named = {alt[0] for group in parse_depends(recommends) for alt in group}
+    for package, why in REQUIRED_RECOMMENDS.items():
+        check(package in named, f"Recommends lacks {package} ({why})")
 
 
 def check_depends(depends, program):
@@ -185,8 +198,10 @@ def main():
         usr = os.path.join(root, "usr")
         installed_tree.check_tree(usr, names, expect_stripped=True)
         installed_tree.appstream_validate_tree(root)
-        check_depends(fields["Depends"], os.path.join(usr, "bin", names.command))
-        print(f"{os.path.basename(deb)}: control fields, contents and Depends as expected")
+        check_depends(fields["Depends"], os.path.join(usr, names.program))
+        check_recommends(fields["Recommends"])
+        print(f"{os.path.basename(deb)}: control fields, contents, Depends and Recommends "
+              "as expected")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -5,10 +5,12 @@ and removes the package again. Root only: exits with 77 (skipped) otherwise.
   check_deb_on_system.py --build DIR --harness DIR NAMES...
 
 After dpkg -i and apt-get -f install the package is installed and holds the
-expected files under /usr; /usr/bin/<command> opens its window on a private
-X server, reckons, shows the error box captioned with the command name, and
-ends with exit code 0 when its window is closed. dpkg --purge then leaves no
-file of the package behind.
+expected files under /usr; man finds the manual page in English and in each
+translation; the desktop entry's command, looked up on the PATH Debian
+gives its users, is /usr/games/<command>, and started so it opens its window
+on a private X server, reckons, shows the error box captioned with the
+command name, and ends with exit code 0 when its window is closed.
+dpkg --purge then leaves no file of the package behind.
 """
 
 import argparse
@@ -26,6 +28,9 @@ import installed_tree  # noqa: E402
 from installed_tree import check  # noqa: E402
 
 SKIP = 77
+# The PATH Debian gives its users (/etc/profile; ENV_PATH in /etc/login.defs),
+# on which a desktop session finds the desktop entry's bare command.
+USER_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
 
 
 def dpkg_status(package):
@@ -47,13 +52,25 @@ def purge(package):
     return run_logged(["dpkg", "--purge", package], timeout=120, env=env)
 
 
-def use_installed_program(program, names, harness):
+def check_man_finds_pages(names):
+    """man -w, in each page's language, finds the installed page."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("MANPATH", "LANGUAGE", "LC_MESSAGES")}
+    env["LC_ALL"] = "C.UTF-8"
+    for language, rel in names.manual_pages().items():
+        command = ["man", "-w", "-L", "C" if language == "en" else language, names.command]
+        out = subprocess.run(command, capture_output=True, text=True, timeout=60, env=env,
+                             stdin=subprocess.DEVNULL)
+        print(f"+ {' '.join(command)}\n{out.stdout}{out.stderr}", end="")
+        check(out.returncode == 0 and out.stdout.strip() == "/usr/" + rel,
+              f"{' '.join(command)} found {out.stdout.strip()!r}, not /usr/{rel}")
+
+
+def use_installed_program(program, entry, harness, names):
     with harness.Session(program, locale="C.UTF-8", timeout=15.0) as session:
         # The window belongs to the installed program, and its WM_CLASS is
         # what the desktop entry's StartupWMClass says, so docks can match
         # the two.
-        entry = installed_tree.read_desktop_entry(
-            f"/usr/share/applications/{names.app_id}.desktop")
         wm_class = window_class(session.desktop.display, session.window)
         print(f"window {session.window}: WM_CLASS {wm_class}")
         check(entry["StartupWMClass"] in wm_class,
@@ -102,7 +119,7 @@ def main():
         print("SKIPPED: installing a package on the machine needs root")
         return SKIP
 
-    program = f"/usr/bin/{names.command}"
+    program = f"/usr/{names.program}"
     before = dpkg_status(names.package)
     if before != "not-installed" and before != "unknown ok not-installed":
         print(f"note: {names.package} was already on this machine ({before}); "
@@ -144,10 +161,18 @@ def main():
                                          "dpkg -L " + names.package)
         for rel in installed_tree.expected_files(names):
             check(os.path.isfile("/usr/" + rel), f"/usr/{rel} is not on the machine")
-        found = shutil.which(names.command, path="/usr/local/bin:/usr/bin:/bin")
-        check(found == program, f"the command {names.command} resolves to {found}, not {program}")
+        check_man_finds_pages(names)
 
-        use_installed_program(program, names, harness)
+        # The desktop entry starts the installed program.
+        entry = installed_tree.read_desktop_entry(
+            f"/usr/share/applications/{names.app_id}.desktop")
+        command = entry["Exec"].split()[0]
+        found = shutil.which(command, path=USER_PATH)
+        check(found == program,
+              f"the desktop entry's command {command} resolves to {found} on {USER_PATH}, "
+              f"not {program}")
+
+        use_installed_program(found, entry, harness, names)
         harness.close_desktop()
     finally:
         shutil.rmtree(work, ignore_errors=True)

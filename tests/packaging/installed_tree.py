@@ -4,13 +4,18 @@ Shared by the packaging tests: the install into a DESTDIR, the Debian
 package's contents and the package installed on the machine all must hold
 the same files, named after one application id, with the same cross
 references between them (desktop entry -> command and icon, metainfo ->
-desktop entry and command).
+desktop entry and command), the same manual pages, copyright file and
+changelog.
 
-Only the standard library is used.
+Only the standard library is used, and man-db, groff and dpkg-dev's
+dpkg-parsechangelog for the manual pages and the changelog.
 """
 
 import configparser
+import datetime
+import gzip
 import os
+import re
 import stat
 import struct
 import subprocess
@@ -36,11 +41,27 @@ class Names:
     package: str
     version: str
     icon_sizes: list
+    bindir: str  # relative to the prefix
+    man_translations: list  # languages of the manual page besides English
+
+    @property
+    def program(self):
+        """The command, relative to the prefix."""
+        return f"{self.bindir}/{self.command}"
+
+    def manual_pages(self):
+        """{language: path relative to the prefix}; "en" is the untranslated page."""
+        pages = {"en": f"share/man/man6/{self.command}.6.gz"}
+        for language in self.man_translations:
+            pages[language] = f"share/man/{language}/man6/{self.command}.6.gz"
+        return pages
 
 
 def names_from_args(args):
     return Names(app_id=args.app_id, command=args.command, package=args.package,
-                 version=args.version, icon_sizes=[int(s) for s in args.icon_sizes.split(",")])
+                 version=args.version, icon_sizes=[int(s) for s in args.icon_sizes.split(",")],
+                 bindir=args.bindir,
+                 man_translations=[s for s in args.man_translations.split(",") if s])
 
 
 def add_name_args(parser):
@@ -49,17 +70,23 @@ def add_name_args(parser):
     parser.add_argument("--package", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--icon-sizes", required=True, help="comma-separated pixel sizes")
+    parser.add_argument("--bindir", required=True, help="the command's directory, relative")
+    parser.add_argument("--man-translations", required=True,
+                        help="comma-separated languages of the translated manual pages")
 
 
 def expected_files(names):
     """Paths relative to the install prefix, each with the mode it must have."""
     files = {
-        f"bin/{names.command}": 0o755,
+        names.program: 0o755,
         f"share/applications/{names.app_id}.desktop": 0o644,
         f"share/metainfo/{names.app_id}.metainfo.xml": 0o644,
         f"share/icons/hicolor/scalable/apps/{names.app_id}.svg": 0o644,
         f"share/doc/{names.package}/copyright": 0o644,
+        f"share/doc/{names.package}/changelog.gz": 0o644,
     }
+    for page in names.manual_pages().values():
+        files[page] = 0o644
     for size in names.icon_sizes:
         files[f"share/icons/hicolor/{size}x{size}/apps/{names.app_id}.png"] = 0o644
     return files
@@ -149,7 +176,7 @@ def check_tree(prefix_dir, names, expect_stripped=False):
         check(not os.path.islink(path) and actual == mode,
               f"{rel}: mode {actual:o}, must be a regular file with mode {mode:o}")
 
-    check_program(os.path.join(prefix_dir, "bin", names.command), expect_stripped)
+    check_program(os.path.join(prefix_dir, names.program), expect_stripped)
 
     # Each PNG icon is as large as the theme directory it sits in says.
     for size in names.icon_sizes:
@@ -162,6 +189,9 @@ def check_tree(prefix_dir, names, expect_stripped=False):
 
     check_desktop_entry(prefix_dir, names)
     check_metainfo(prefix_dir, names)
+    check_manual_pages(prefix_dir, names)
+    check_copyright(prefix_dir, names)
+    check_changelog(prefix_dir, names)
 
 
 def check_desktop_entry(prefix_dir, names):
@@ -188,7 +218,7 @@ def check_desktop_entry(prefix_dir, names):
     for category in ("Game", "LogicGame"):
         check(category in categories, f"{rel}: Categories lacks {category}")
     # Exec names a program this install provides.
-    program = os.path.join(prefix_dir, "bin", entry["Exec"].split()[0])
+    program = os.path.join(prefix_dir, names.bindir, entry["Exec"].split()[0])
     check(os.access(program, os.X_OK), f"{rel}: Exec names {program}, which is not installed")
 
 
@@ -248,3 +278,108 @@ def appstream_validate_tree(root):
     issues = [line for line in out.stdout.splitlines() if line.strip()[:2] in ("E:", "W:", "I:", "P:")]
     check(out.returncode == 0 and not issues,
           f"appstreamcli validate-tree {root} (exit code {out.returncode}):\n{out.stdout}{out.stderr}")
+
+
+def run_quiet(command, what, input_text=None, env=None):
+    """Runs command; it must succeed and write nothing on stderr. Returns stdout."""
+    out = subprocess.run(command, input=input_text, capture_output=True, text=True, timeout=60,
+                         env=env, stdin=None if input_text is not None else subprocess.DEVNULL)
+    check(out.returncode == 0 and not out.stderr.strip(),
+          f"{what}: {' '.join(command)} (exit code {out.returncode}) said:\n{out.stderr}")
+    return out.stdout
+
+
+def has_cyrillic(text):
+    return any("\u0400" <= ch <= "\u04ff" for ch in text)
+
+
+def check_manual_pages(prefix_dir, names):
+    """Each page is a section 6 page of this version, formats without a
+    warning from man or groff, has a whatis entry for the command in its
+    language, and gives the three sums the boxes take."""
+    env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
+    env.pop("MANROFFSEQ", None)
+    for language, rel in names.manual_pages().items():
+        path = os.path.join(prefix_dir, rel)
+        with gzip.open(path, "rt", encoding="utf-8") as f:
+            source = f.read()
+        header = next((line for line in source.splitlines() if line.startswith(".TH ")), "")
+        fields = re.findall(r'"[^"]*"|\S+', header)[1:]
+        check(len(fields) >= 4 and fields[1] == "6" and names.version in fields[3],
+              f"{rel}: title line {header!r} is not for section 6 and version {names.version}")
+
+        text = run_quiet(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", path], rel, env=env)
+        text = re.sub(".\x08", "", text)  # bold and underline, as overstrikes
+        run_quiet(["groff", "-k", "-man", "-Tutf8", "-ww", "-z"], rel, input_text=source, env=env)
+        whatis = run_quiet(["lexgrog", path], rel, env=env).strip()
+        m = re.fullmatch(r'.*: "' + re.escape(names.command) + r' - (.+)"', whatis)
+        check(m, f"{rel}: no whatis entry for {names.command}: {whatis!r}")
+        check(has_cyrillic(m[1]) == (language == "ru") and (language != "en" or m[1].isascii()),
+              f"{rel}: whatis entry {m[1]!r} is not in the page's language ({language})")
+        for box in ("d + m \u2212 a", "d + a \u2212 m", "a + m \u2212 d"):
+            check(box in text, f"{rel}: the page does not give the sum {box!r}")
+
+
+def deb822_paragraphs(text):
+    """Paragraphs of a Debian control-style file as lists of (field, value);
+    continuation lines are joined to their field's value with newlines."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n", text.strip("\n")):
+        fields = []
+        for line in block.split("\n"):
+            if line[:1] in (" ", "\t"):
+                check(fields, f"continuation line {line!r} belongs to no field")
+                fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line.strip())
+            else:
+                name, colon, value = line.partition(":")
+                check(colon and name and " " not in name, f"line {line!r} is not 'Field: value'")
+                fields.append((name, value.strip()))
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def check_copyright(prefix_dir, names):
+    """Machine-readable: the whole work MIT with a copyright notice, the
+    metainfo CC0-1.0, and each license named spelt out in a paragraph of
+    its own."""
+    rel = f"share/doc/{names.package}/copyright"
+    with open(os.path.join(prefix_dir, rel), encoding="utf-8") as f:
+        paragraphs = [dict(p) for p in deb822_paragraphs(f.read())]
+    check(paragraphs[0].get("Format") ==
+          "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+          f"{rel}: first paragraph has no copyright-format 1.0 Format field")
+    files = {p["Files"]: p for p in paragraphs[1:] if "Files" in p}
+    licenses = {p["License"].split("\n")[0]: p["License"] for p in paragraphs[1:]
+                if "License" in p and "Files" not in p}
+    check("*" in files, f"{rel}: no 'Files: *' paragraph")
+    check(re.search(r"\b(19|20)\d\d\b", files["*"].get("Copyright", "")) and
+          files["*"].get("License") == "MIT",
+          f"{rel}: 'Files: *' needs a Copyright with a year and License: MIT, has {files['*']}")
+    check(any("metainfo" in pattern and p.get("License") == "CC0-1.0"
+              for pattern, p in files.items()),
+          f"{rel}: the metainfo is not under CC0-1.0")
+    for p in files.values():
+        name = p.get("License", "")
+        check(name in licenses and len(licenses[name].split()) > 20,
+              f"{rel}: the license {name!r} is not spelt out in a License paragraph")
+    check("Permission is hereby granted, free of charge" in licenses["MIT"],
+          f"{rel}: the MIT license paragraph does not hold the license text")
+
+
+def check_changelog(prefix_dir, names):
+    """A Debian changelog whose latest entry is this package and version,
+    dated as the metainfo dates this release."""
+    rel = f"share/doc/{names.package}/changelog.gz"
+    with gzip.open(os.path.join(prefix_dir, rel), "rt", encoding="utf-8") as f:
+        text = f.read()
+    parsed = dict(deb822_paragraphs(
+        run_quiet(["dpkg-parsechangelog", "-l", "-"], rel, input_text=text))[0])
+    check(parsed.get("Source") == names.package and parsed.get("Version") == names.version,
+          f"{rel}: latest entry is {parsed.get('Source')} {parsed.get('Version')}, "
+          f"must be {names.package} {names.version}")
+    day = datetime.datetime.fromtimestamp(int(parsed["Timestamp"]), datetime.timezone.utc)
+    metainfo = ET.parse(os.path.join(prefix_dir, f"share/metainfo/{names.app_id}.metainfo.xml"))
+    released = [el.get("date") for el in metainfo.getroot().findall("releases/release")
+                if el.get("version") == names.version]
+    check(released == [day.date().isoformat()],
+          f"{rel}: {names.version} is dated {day.date()}, the metainfo says {released}")

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Builds the Debian package as check_deb.py does and runs lintian on it.
+
+  check_lintian.py --build DIR --package NAME
+
+Fails on any error (E:) or warning (W:) lintian reports. Its informational
+and pedantic notes (I:, P:) are printed, not failed on. lintian must have
+looked at the package: it names the package's Maintainer among its
+classification tags (C:).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_deb  # noqa: E402
+import installed_tree  # noqa: E402
+from installed_tree import check  # noqa: E402
+
+
+def lintian(deb):
+    # No configuration file or LINTIAN_* variable of this machine changes
+    # what is reported; every level is shown, so that the output shows
+    # everything lintian said.
+    command = ["lintian", "--no-cfg", "--ignore-lintian-env", "--color", "never",
+               "--display-level", ">=classification", "--tag-display-limit", "0",
+               "--fail-on", "error,warning", deb]
+    print("+ " + " ".join(command), flush=True)
+    out = subprocess.run(command, capture_output=True, text=True, timeout=240,
+                         stdin=subprocess.DEVNULL)
+    print(out.stdout + out.stderr, flush=True)
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--package", required=True)
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="project1-lintian-")
+    try:
+        deb = check_deb.build_deb(args.build, os.path.join(work, "out"))
+        out = lintian(deb)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    tags = re.findall(r"^([A-Z]): (\S+?)(?: \([^)]*\))?: (\S+)(.*)$", out.stdout, re.MULTILINE)
+    failing = [f"{level}: {tag}{rest}" for level, _package, tag, rest in tags if level in "EW"]
+    check(not failing, "lintian reports errors or warnings:\n  " + "\n  ".join(failing))
+    # lintian's exit code: 0 for nothing at the levels given to --fail-on,
+    # anything else for those or for a failure of its own.
+    check(out.returncode == 0, f"lintian ended with exit code {out.returncode}")
+    classified = {(package, tag) for level, package, tag, _ in tags if level == "C"}
+    check((args.package, "mail-contact") in classified,
+          f"lintian did not look at the package {args.package}: it named no Maintainer")
+    print(f"lintian: no error and no warning in {os.path.basename(deb)}")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except installed_tree.CheckFailed as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        sys.exit(1)
