@@ -67,6 +67,8 @@ void TApplication::Run() {
   backend::Finalize();
 }
 
+void TApplication::ProcessMessages() { backend::ProcessMessages(); }
+
 void TApplication::Terminate() {
   terminated_ = true;
   backend::Quit();

@@ -289,6 +289,8 @@ class TApplication : public TComponent {
   void CreateForm(T*& reference);
   void Run();
   void Terminate();
+  // Handles the events that are queued, then returns.
+  void ProcessMessages();
 
   bool Initialized() const { return initialized_; }
   bool Terminated() const { return terminated_; }

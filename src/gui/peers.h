@@ -130,6 +130,8 @@ bool Initialized();
 std::unique_ptr<TWindowPeer> NewWindow();
 // Runs the event loop until Quit.
 void RunLoop();
+// Handles what is queued, as the event loop would, and returns.
+void ProcessMessages();
 void Quit();
 // Disconnects from the windowing system, once every window is gone.
 void Finalize();
