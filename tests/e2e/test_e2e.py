@@ -5,7 +5,7 @@
     test_e2e.py --check-classes NAME...   (the suite's classes are exactly NAME...)
 
 Each test class runs in a process of its own under CTest (one desktop per
-process, see harness.py); every row of a table starts the program afresh.
+process, see the harness package); every row of a table starts the program afresh.
 Russian rows need the ru_RU.UTF-8 locale: CTest passes LOCPATH pointing at the
 locales built by the make_locales fixture.
 """

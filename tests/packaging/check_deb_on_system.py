@@ -93,7 +93,7 @@ def window_class(display, wid):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--harness", required=True, help="directory of harness.py")
+    parser.add_argument("--harness", required=True, help="directory holding the harness package (tests/e2e)")
     installed_tree.add_name_args(parser)
     args = parser.parse_args()
     names = installed_tree.names_from_args(args)
