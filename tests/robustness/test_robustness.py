@@ -22,6 +22,7 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import robustness as rb  # noqa: E402
 from robustness import harness  # noqa: E402
