@@ -5,7 +5,7 @@ BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation2)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
   at-spi2-core python3-pyatspi dbus
   desktop-file-utils appstream dpkg-dev file python3-xlib openbox qt6-qpa-plugins
-  clang libclang-rt-14-dev valgrind xclip)
+  clang libclang-rt-14-dev valgrind xclip weston qt6-wayland libweston-10-dev pkg-config)
 # The start-up benchmark, bench/startup/run.sh.
 BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 

@@ -29,6 +29,9 @@ Session, the API in short:
     windows() / window_geometry() / focused_window() / screenshot(path)
     wait_for(condition, what, timeout=None)
 
+WaylandSession runs the program natively under a headless weston instead,
+driven over AT-SPI only (see wayland.py).
+
 The modules, by job:
     texts      the program's texts: TITLE, result_line, error_text
     waiting    HarnessError, wait_for
@@ -38,6 +41,7 @@ The modules, by job:
     png        the PNG encoder for screenshots
     atspi      binding to the accessibility bus, walk, reading the widgets
     session    Session, ErrorBox
+    wayland    WaylandDesktop (weston), WaylandSession
     runner     require_locale, run_suite: the test scripts' command line
 
 Only Debian-packaged modules are used: python3-pyatspi, python3-xlib.
@@ -51,13 +55,15 @@ from .session import ErrorBox, Session
 from .texts import (AGE_LABEL, DAY_LABEL, MONTH_LABEL, TITLE, error_text,
                     normalise_line_breaks, result_line)
 from .waiting import HarnessError, wait_for
+from .wayland import CompositorUnavailable, WaylandDesktop, WaylandSession, wayland_desktop
 from .x11 import list_client_windows, save_screenshot, send_delete_window
 
 __all__ = [
     "AGE_LABEL", "DAY_LABEL", "MONTH_LABEL", "TITLE", "SKIP_EXIT_CODE",
-    "Desktop", "ErrorBox", "HarnessError", "Session",
+    "CompositorUnavailable", "Desktop", "ErrorBox", "HarnessError", "Session",
+    "WaylandDesktop", "WaylandSession",
     "alive", "close_desktop", "descendants", "desktop", "die_with_parent", "end_process",
     "error_text", "list_client_windows", "normalise_line_breaks", "quiet_library_warnings",
     "require_locale", "result_line", "run_suite", "save_screenshot", "send_delete_window",
-    "wait_for", "walk",
+    "wait_for", "walk", "wayland_desktop",
 ]
