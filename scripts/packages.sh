@@ -7,6 +7,7 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base python3-xlib openbox
   qt6-qpa-plugins
   clang libclang-rt-14-dev valgrind xclip
+  weston qt6-wayland libweston-10-dev pkg-config
   g++-mingw-w64-x86-64-posix)
 # The start-up benchmark, bench/startup/run.sh.
 BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""End-to-end tests of the built program in a real X window.
+"""End-to-end tests of the built program in a real X window, and natively
+on Wayland (WaylandTest).
 
     test_e2e.py PROGRAM [unittest arguments, e.g. ResultLineTest]
     test_e2e.py --check-classes NAME...   (the suite's classes are exactly NAME...)
 
 Each test class runs in a process of its own under CTest (one desktop per
-process, see harness.py); every row of a table starts the program afresh.
+process, see the harness package); every row of a table starts the program afresh.
 Russian rows need the ru_RU.UTF-8 locale: CTest passes LOCPATH pointing at the
 locales built by the make_locales fixture.
 """
@@ -21,7 +22,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import error_text, normalise_line_breaks, result_line  # noqa: E402
+from harness import TITLE, error_text, normalise_line_breaks, result_line  # noqa: E402
 
 PROGRAM = None  # set from the command line
 
@@ -361,6 +362,93 @@ class AccessibilityTest(E2ETest):
                     time.sleep(0.01)
             self.assertIn(TYPICAL_RESULT, announced)
             self.assertEqual(s.result_text(), TYPICAL_RESULT)
+
+
+class WaylandTest(E2ETest):
+    """The program runs natively on Wayland, under a headless weston with no
+    X server at all (QT_QPA_PLATFORM=wayland, no DISPLAY), and works there:
+    entries and Start give the result line, an entry that is not a number
+    brings up the error box, OK goes back to the window as it was, and the
+    program ends with exit code 0 when its window is closed.
+
+    Wayland lets no client type or click into another, and a headless
+    weston has no seat: the boxes are filled and the buttons pressed over
+    the accessibility bus (EditableText, Action), as a screen reader does.
+    Weston sends a window the close request (xdg_toplevel.close) only for
+    a user's click on its close button; the weston module
+    tests/e2e/weston/close_windows.cpp lets the test ask weston for that
+    same request. Cancel on a second error box, the program's other way to
+    end, is checked as well.
+
+    The class is skipped (exit code 77) only when weston cannot start on
+    this machine at all; a missing package or module fails it."""
+
+    MODULE = os.environ.get("E2E_WESTON_MODULE", "")
+
+    @classmethod
+    def setUpClass(cls):
+        try:
+            harness.wayland_desktop(modules=[cls.MODULE] if cls.MODULE else [])
+        except harness.CompositorUnavailable as error:
+            raise unittest.SkipTest(str(error)) from None
+
+    def session(self, locale=C, **kwargs):
+        if locale != C:
+            harness.require_locale(locale)
+        return harness.WaylandSession(PROGRAM, locale=locale, **kwargs)
+
+    def assertOnWayland(self, s):
+        """The program is a Wayland client of the desktop's weston, with no
+        way to an X server."""
+        env = s.environment()
+        self.assertNotIn("DISPLAY", env, "the program is given no X display")
+        self.assertEqual((env.get("QT_QPA_PLATFORM"), env.get("WAYLAND_DISPLAY")),
+                         ("wayland", s.desktop.socket))
+        libraries = s.loaded_libraries()
+        self.assertIn("libqwayland-generic.so", libraries, "Qt's Wayland platform plugin")
+        self.assertNotIn("libqxcb.so", libraries, "Qt's X platform plugin")
+        s.wait_for(lambda: harness.TITLE in s.windows(),
+                   lambda: f"weston to show the window {harness.TITLE!r} of the program's "
+                           f"process (it shows {s.desktop.toplevels()})")
+
+    def close_main_window(self, s):
+        self.assertTrue(self.MODULE, "E2E_WESTON_MODULE names no weston module: the build "
+                                     "needs libweston-10-dev (scripts/packages.sh)")
+        closed = s.close_window()
+        self.assertEqual([(pid, title) for pid, title, _ in closed], [(s.proc.pid, TITLE)],
+                         "weston sent the close request to the main window only")
+
+    def cancel_second_error_box(self, s):
+        s.set_box_text(0, "x")
+        s.press_start()
+        self.assertErrorBox(s.wait_error_box(), "x")
+        s.answer_error_box("Cancel")
+
+    ENDINGS = [
+        ("weston closes the main window (xdg_toplevel.close)", close_main_window),
+        ("Cancel on a second error box", cancel_second_error_box),
+    ]
+
+    def test_result_error_box_and_end(self):
+        for name, end in self.ENDINGS:
+            with self.subTest(name), self.session() as s:
+                self.assertOnWayland(s)
+                s.fill(*TYPICAL)
+                s.press_start()
+                s.wait_result(TYPICAL_RESULT)
+
+                s.set_box_text(1, "abc")
+                s.press_start()
+                self.assertErrorBox(s.wait_error_box(), "abc")
+                s.answer_error_box("OK")
+                self.assertTrue(s.is_running(), "OK keeps the program running")
+                self.assertNoErrorBox(s)
+                self.assertEqual(s.result_text(), TYPICAL_RESULT, "the result line is unchanged")
+                self.assertEqual([s.box_text(i) for i in range(3)], ["-9", "abc", "21"])
+
+                end(self, s)
+                self.assertEqual(s.wait_exit(timeout=5), 0)
+                self.assertEqual(s.stderr(), "", "the program printed nothing")
 
 
 if __name__ == "__main__":

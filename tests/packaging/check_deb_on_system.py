@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import check_deb  # noqa: E402
@@ -110,7 +111,7 @@ def window_class(display, wid):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--harness", required=True, help="directory of harness.py")
+    parser.add_argument("--harness", required=True, help="directory holding the harness package (tests/e2e)")
     installed_tree.add_name_args(parser)
     args = parser.parse_args()
     names = installed_tree.names_from_args(args)

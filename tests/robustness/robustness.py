@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What the robustness tests need beyond harness.py (tests/e2e): many Start
+"""What the robustness tests need beyond the harness (tests/e2e/harness): many Start
 presses typed in one go, memcheck's reports and its gdbserver, the X
 clipboard, window frames, and a seeded driver of random keys and clicks.
 
@@ -71,7 +71,7 @@ def replace_and_press_enter(session, entries):
     for entry in entries:
         keys += ["ctrl+a"] + (key_names(entry) or ["BackSpace"]) + ["Return"]
     if keys:
-        session._xdotool("key", "--delay", "0", "--", *keys)
+        session.xdotool("key", "--delay", "0", "--", *keys)
 
 
 # ---------------------------------------------------------------------------
@@ -173,7 +173,7 @@ class ClipboardOwner:
         self.proc = subprocess.Popen(
             ["xclip", "-quiet", "-selection", "clipboard", "-target", "UTF8_STRING", "-in"],
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            env=self.desktop.child_env(), preexec_fn=harness._die_with_parent())
+            env=self.desktop.child_env(), preexec_fn=harness.die_with_parent())
         self.proc.stdin.write(self.data)
         self.proc.stdin.close()
         wait_for(self._owned, self.timeout, "xclip to own the clipboard",
@@ -191,7 +191,7 @@ class ClipboardOwner:
             dpy.close()
 
     def __exit__(self, *exc):
-        harness._end_process(self.proc)
+        harness.end_process(self.proc)
         if self.proc.stderr:
             self.proc.stderr.close()
 
@@ -272,8 +272,8 @@ def error_box_buttons(session):
     over AT-SPI."""
     import pyatspi
     found = []
-    for dialog in session._dialogs():
-        for child in harness._walk(dialog):
+    for dialog in session.dialogs():
+        for child in harness.walk(dialog):
             if child.getRole() == pyatspi.ROLE_PUSH_BUTTON:
                 found.append((child.name.replace("&", ""), session.extents(child)))
     return found
@@ -416,7 +416,7 @@ def perform(session, action, geometry):
         px, py = x + min(int(fx * w), w - 1), y + min(int(fy * h), h - 1)
         clicks = ["click", "--repeat", "2", "--delay", "30", "1"] if action.kind == \
             "double-click" else ["click", "1"]
-        session._xdotool("mousemove", str(px), str(py), *clicks)
+        session.xdotool("mousemove", str(px), str(py), *clicks)
 
 
 def elapsed(started):

@@ -7,7 +7,7 @@
 MemcheckTest runs the program under valgrind's memcheck through a thousand
 Start presses; LongPasteTest pastes megabytes into a box; RandomInputTest
 sends seeded random keys and clicks. Each class runs in a process of its own
-under CTest (one desktop per process, see tests/e2e/harness.py).
+under CTest (one desktop per process, see tests/e2e/harness).
 
 Environment: MEMCHECK_SUPPRESSIONS (memcheck's suppressions file, by default
 memcheck.supp next to this script), ROBUSTNESS_SEED (the random run's seed),
@@ -22,6 +22,7 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import robustness as rb  # noqa: E402
 from robustness import harness  # noqa: E402

@@ -1,0 +1,14 @@
+#!/usr/bin/python3
+"""quick_look.py PROGRAM [LOCALE]: starts the program on a private X
+desktop, prints its widgets and saves a screenshot as harness-screenshot.png
+in the current folder."""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+if __name__ == "__main__":
+    sys.exit(harness.runner.quick_look(sys.argv))
