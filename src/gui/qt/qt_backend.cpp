@@ -377,6 +377,10 @@ void RunLoop() {
   QApplication::exec();
 }
 
+void ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
 void Quit() {
   QCoreApplication::quit();
 }
