@@ -1,0 +1,207 @@
+// The window tests' driver on the Win32 backend: keys and clicks posted to
+// the controls with the keyboard state they need, and the message box read
+// from its dialog while it is up (a timer of the thread runs in the box's
+// own message loop).
+#include "driver.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+
+#include "native.h"
+#include "wide.h"
+
+namespace driver {
+
+namespace {
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+// Sets the thread's view of Shift, Ctrl and Alt, as a real key press would.
+void HoldModifiers(unsigned modifiers) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  auto set = [&](int key, bool down) { keys[key] = down ? 0x80 : 0; };
+  set(VK_SHIFT, modifiers & kShift);
+  set(VK_LSHIFT, modifiers & kShift);
+  set(VK_CONTROL, modifiers & kCtrl);
+  set(VK_LCONTROL, modifiers & kCtrl);
+  set(VK_MENU, modifiers & kAlt);
+  set(VK_LMENU, modifiers & kAlt);
+  SetKeyboardState(keys);
+}
+
+// A key's down and up messages, as the keyboard would send them to hwnd.
+void PostKey(HWND hwnd, UINT key, bool extended, bool alt) {
+  const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  LPARAM down =
+      1 | static_cast<LPARAM>(scan) << 16 | (extended ? 1 << 24 : 0) | (alt ? 1 << 29 : 0);
+  LPARAM up = down | 1 << 30 | static_cast<LPARAM>(1u << 31);
+  PostMessageW(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, down);
+  PostMessageW(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, key, up);
+}
+
+}  // namespace
+
+bool ShowAndWait(TForm& form) {
+  form.Show();
+  HWND hwnd = NativeHandle(form);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    Application->ProcessMessages();
+    if (IsWindowVisible(hwnd) && GetActiveWindow() == hwnd) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+void PressKey(TControl& target, Key key, unsigned modifiers) {
+  HWND hwnd = NativeHandle(target);
+  SetFocus(hwnd);
+  UINT vk = VK_RETURN;
+  bool extended = false;
+  switch (key) {
+    case Key::Return:
+      vk = VK_RETURN;
+      break;
+    case Key::KeypadEnter:
+      vk = VK_RETURN;
+      extended = true;
+      break;
+    case Key::Tab:
+      vk = VK_TAB;
+      break;
+    case Key::Escape:
+      vk = VK_ESCAPE;
+      break;
+  }
+  HoldModifiers(modifiers);
+  PostKey(GetFocus() != nullptr ? GetFocus() : hwnd, vk, extended, modifiers & kAlt);
+  Application->ProcessMessages();
+  HoldModifiers(kNone);
+}
+
+void Click(TButton& button) {
+  HWND hwnd = NativeHandle(button);
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
+  Application->ProcessMessages();
+}
+
+void ProcessEvents() {
+  Application->ProcessMessages();
+}
+
+namespace {
+
+struct Pending {
+  Answer answer = Answer::OkButton;
+  ShownBox* seen = nullptr;
+  std::function<void()> whileUp;
+  int tries = 0;
+  UINT_PTR timer = 0;
+};
+Pending pending;
+
+HWND FindBox() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM result) {
+        if (IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770") {
+          *reinterpret_cast<HWND*>(result) = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::string WithLineFeeds(const std::wstring& text) {
+  std::string out;
+  const std::string narrow = Narrow(text);
+  for (size_t i = 0; i < narrow.size(); ++i) {
+    if (narrow[i] == '\r') {
+      out += '\n';
+      if (i + 1 < narrow.size() && narrow[i + 1] == '\n') ++i;
+    } else {
+      out += narrow[i];
+    }
+  }
+  return out;
+}
+
+void Record(HWND box, ShownBox& seen) {
+  seen.caption = Narrow(WindowText(box));
+  seen.text = WithLineFeeds(WindowText(GetDlgItem(box, 0xFFFF)));
+  const LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == L"Button") {
+      seen.buttons.push_back(Narrow(WindowText(child)));
+      if (HIWORD(defaultId) == DC_HASDEFID && GetDlgCtrlID(child) == LOWORD(defaultId))
+        seen.defaultButton = seen.buttons.back();
+    }
+    if (ClassOf(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+      seen.errorIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) ==
+                       LoadIconW(nullptr, IDI_HAND);
+  }
+  HWND owner = GetWindow(box, GW_OWNER);
+  seen.modal = owner != nullptr && !IsWindowEnabled(owner);
+}
+
+void AnswerBox(HWND box, Answer answer) {
+  switch (answer) {
+    case Answer::OkButton:
+      PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+      break;
+    case Answer::CancelButton:
+      PostMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+      break;
+    case Answer::ReturnKey:
+      PostKey(GetFocus() != nullptr ? GetFocus() : box, VK_RETURN, false, false);
+      break;
+    case Answer::EscapeKey:
+      PostKey(GetFocus() != nullptr ? GetFocus() : box, VK_ESCAPE, false, false);
+      break;
+    case Answer::CloseButton:
+      PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+  }
+}
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = FindBox();
+  if (box == nullptr && ++pending.tries < 500) return;
+  KillTimer(nullptr, pending.timer);
+  pending.timer = 0;
+  if (box == nullptr) return;
+  Record(box, *pending.seen);
+  if (pending.whileUp) pending.whileUp();
+  AnswerBox(box, pending.answer);
+}
+
+}  // namespace
+
+void OnNextMessageBox(Answer answer, ShownBox* seen, std::function<void()> whileUp) {
+  pending = Pending{answer, seen, std::move(whileUp)};
+  pending.timer = SetTimer(nullptr, 0, 10, OnTimer);
+}
+
+}  // namespace driver
