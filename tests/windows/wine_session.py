@@ -94,11 +94,13 @@ class Xvfb:
 
 
 def _alive(pid):
+    """Whether `pid` is still the Xvfb of a session (and not a process that
+    took the number over since)."""
     try:
-        os.kill(pid, 0)
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().split(b"\0")[0].endswith(b"Xvfb")
     except OSError:
         return False
-    return True
 
 
 def shared_display(wine_root):
@@ -125,8 +127,10 @@ def start_shared(wine_root):
     Its display is in ROOT/display, which wine-run.sh reads."""
     root = pathlib.Path(wine_root).resolve()
     root.mkdir(parents=True, exist_ok=True)
-    if shared_display(root):
-        stop_shared(root)
+    # Whatever runs for the prefix goes first: a session left over, or the
+    # idle wineserver of a run outside a session (ctest's test discovery), which
+    # would end by itself soon and take the session's services with it.
+    stop_shared(root)
     xvfb = Xvfb(root, detached=True)
     xvfb.start()
     (root / "xvfb.pid").write_text("%d\n" % xvfb.process.pid)
