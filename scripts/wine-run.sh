@@ -32,7 +32,8 @@ wine_env "$root"
 # The X server of the session (tests/windows/wine_session.py start), unless
 # the caller names one: Wine's desktop process stays on the display of the
 # first program that needs it, so all of a session's programs use the same.
-if [ -z "${DISPLAY:-}" ] && [ -f "$root/display" ]; then
+if [ -z "${DISPLAY:-}" ] && [ -f "$root/display" ] &&
+  kill -0 "$(cat "$root/xvfb.pid" 2>/dev/null)" 2>/dev/null; then
   export DISPLAY=$(cat "$root/display")
 fi
 wine_prefix "$root" || { echo "$0: cannot make the Wine prefix (see $root/session.log)" >&2; exit 2; }
