@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds everything and runs every test: first the ordinary build, then the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (with clang), together with the fuzz targets.
+# (with clang), together with the fuzz targets, then the Windows build
+# (mingw-w64) with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -23,3 +24,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The package tests install the program once, from the ordinary build; memcheck
 # cannot run a sanitized program.
 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'packaging|valgrind'
+
+echo "== Windows build (mingw-w64) and its tests under Wine =="
+start=$SECONDS
+ensure_packages --no-recommends "${WINDOWS_PACKAGES[@]}"
+installed=$SECONDS
+cmake --preset windows
+cmake --build --preset windows -j"$jobs"
+built=$SECONDS
+ctest --preset windows -j"$jobs"
+echo "Windows stage: packages $((installed - start)) s, build $((built - installed)) s," \
+  "tests $((SECONDS - built)) s"

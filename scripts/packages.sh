@@ -11,9 +11,19 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
   g++-mingw-w64-x86-64-posix)
 # The start-up benchmark, bench/startup/run.sh.
 BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
+# The Windows cross build and its tests under Wine; installed without
+# recommends (ensure_packages --no-recommends), which would add about a
+# hundred packages the build never uses.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+  wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps)
 
+# ensure_packages [--no-recommends] PACKAGE...
 ensure_packages() {
-  local missing=() pkg
+  local missing=() pkg apt_options=()
+  if [ "${1:-}" = --no-recommends ]; then
+    apt_options=(--no-install-recommends)
+    shift
+  fi
   for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$pkg")
@@ -22,10 +32,10 @@ ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing missing Debian packages: ${missing[*]}"
     apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${apt_options[@]}" "${missing[@]}"
   else
     echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "Install them with:  sudo apt-get install -y ${missing[*]}" >&2
+    echo "Install them with:  sudo apt-get install -y ${apt_options[*]} ${missing[*]}" >&2
     exit 1
   fi
 }

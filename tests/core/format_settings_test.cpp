@@ -10,9 +10,13 @@ namespace {
 
 struct LocaleCase {
   const char* name;
-  const char* locale;
+  const char* locale;  // "": the user's
   const char* decimal;
   const char* thousands;
+  // For the user's own format: the LC_ALL the row must run under. The
+  // user's locale is fixed when the process starts, so ctest starts these
+  // rows one by one with it set (tests/core/CMakeLists.txt).
+  const char* environment = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const LocaleCase& c) { return os << c.name; }
@@ -21,11 +25,35 @@ class RegionalFormatTest : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(RegionalFormatTest, ReadsTheLocalesNumericSettings) {
   const LocaleCase& c = GetParam();
+  if (c.environment != nullptr) {
+    const char* lcAll = std::getenv("LC_ALL");
+    ASSERT_STREQ(lcAll == nullptr ? "" : lcAll, c.environment)
+        << "this row runs with LC_ALL=" << c.environment << ", as ctest starts it";
+  }
   const TFormatSettings format = ReadRegionalFormat(c.locale);
   EXPECT_EQ(format.DecimalSeparator, c.decimal);
   EXPECT_EQ(format.ThousandSeparator, c.thousands);
 }
 
+#ifdef _WIN32
+const LocaleCase kLocales[] = {
+    {"russian_comma_and_nbsp", "ru-RU", ",", "\u00A0"},
+    {"german_comma_and_point", "de-DE", ",", "."},
+    {"english_point_and_comma", "en-US", ".", ","},
+    {"unknown_locale_falls_back", "xx-NOWHERE", ".", ","},
+    {"malformed_name_falls_back", "ru-\xFF", ".", ","},
+};
+
+// The user's locale as Wine takes it from the environment it starts in.
+const LocaleCase kUserLocales[] = {
+    {"russian", "", ",", "\u00A0", "ru_RU.UTF-8"},
+    {"german", "", ",", ".", "de_DE.UTF-8"},
+    {"c_is_english", "", ".", ",", "C"},
+};
+
+INSTANTIATE_TEST_SUITE_P(UserLocales, RegionalFormatTest, testing::ValuesIn(kUserLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
+#else
 const LocaleCase kLocales[] = {
     {"russian_comma_and_narrow_nbsp", "ru_RU.UTF-8", ",", "\u202F"},
     {"german_comma_and_point", "de_DE.UTF-8", ",", "."},
@@ -34,10 +62,12 @@ const LocaleCase kLocales[] = {
     {"c_utf8_empty_thousands_falls_back", "C.UTF-8", ".", ","},
     {"unknown_locale_falls_back", "xx_NOWHERE.UTF-8", ".", ","},
 };
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Locales, RegionalFormatTest, testing::ValuesIn(kLocales),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 TEST(RegionalFormat, EnvironmentNamesTheLocaleAndTheCLocaleIsUntouched) {
   ::setenv("LC_ALL", "de_DE.UTF-8", 1);
   const TFormatSettings german = ReadRegionalFormat();
@@ -49,5 +79,6 @@ TEST(RegionalFormat, EnvironmentNamesTheLocaleAndTheCLocaleIsUntouched) {
   // Reading the format must not switch the process's own locale.
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,37 @@
+#!/bin/bash
+# Start-up benchmark of the Windows build under Wine: from spawning an
+# executable to its window being mapped on the X server, in one Xvfb (no
+# window manager) and one wineserver session (wine_startup.py). Prints the
+# median, lowest and highest of RUNS runs; nothing here passes or fails.
+#
+#   bench/startup/run_wine.sh [BUILD_DIR]     default: build-windows/ of the tree
+#
+# RUNS (31) can be set in the environment. A new BUILD_DIR is configured with
+# the preset "windows".
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(realpath -m "${1:-$root/build-windows}")
+runs=${RUNS:-31}
+
+. "$root/scripts/packages.sh"
+ensure_packages --no-recommends "${WINDOWS_PACKAGES[@]}"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  if [ "$build" = "$root/build-windows" ]; then
+    (cd "$root" && cmake --preset windows)
+  else
+    cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchain-mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPROJECT1_BENCHMARKS=OFF \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+  fi
+fi
+cmake --build "$build" -j"$(nproc)" --target win32_twin inspector
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+echo "build: $build ($build_type)"
+
+# The programs measured, each as NAME=EXECUTABLE.
+/usr/bin/python3 "$here/wine_startup.py" --wine-root "$build/wine" --runs "$runs" \
+  --inspector "$build/tests/windows/inspector.exe" \
+  "twin=$build/tests/windows/win32_twin.exe"

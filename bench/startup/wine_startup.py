@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""Start-up of Windows programs under Wine: from spawning the program to its
+main window being mapped on the X server. A benchmark: it prints figures and
+passes or fails on none of them.
+
+    wine_startup.py --wine-root ROOT [--runs N] [--caption TEXT] NAME=PROGRAM.exe ...
+
+All runs happen in one session (one Xvfb with no window manager, one
+persistent wineserver; tests/windows/wine_session.py). Each program is first
+run once to warm the caches (the first window of a session also starts
+Wine's desktop process; that run is shown apart), then the programs take
+turns for N rounds. The clock starts just before the program is spawned
+(wine itself, not a wrapper script) and stops when an X event listener on
+the root window sees the MapNotify of a window with the caption; the window
+is then closed through WM_DELETE_WINDOW (as a window manager would) and the
+time to the program's end is shown as well.
+"""
+
+import argparse
+import os
+import pathlib
+import select
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "windows"))
+from wine_session import WineSession  # noqa: E402
+
+from Xlib import X  # noqa: E402
+from Xlib.protocol import event as xevent  # noqa: E402
+
+
+def wine_environment(session):
+    """The environment scripts/wine-run.sh gives a program, read once."""
+    script = '. "%s/scripts/wine-env.sh" && wine_env "$1" && env -0' % ROOT
+    out = subprocess.run(["bash", "-c", script, "bash", str(session.wine_root)],
+                         env=session.env, check=True, capture_output=True)
+    return dict(item.split("=", 1) for item in out.stdout.decode().split("\0") if "=" in item)
+
+
+class MapWatcher:
+    """MapNotify events of the root window's children, with their time."""
+
+    def __init__(self, x):
+        self.x = x
+        self.root = x.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.name_atom = x.intern_atom("_NET_WM_NAME")
+        self.utf8 = x.intern_atom("UTF8_STRING")
+        self.protocols = x.intern_atom("WM_PROTOCOLS")
+        self.delete = x.intern_atom("WM_DELETE_WINDOW")
+        x.sync()
+
+    def drain(self):
+        while self.x.pending_events():
+            self.x.next_event()
+
+    def caption(self, window):
+        try:
+            prop = window.get_full_property(self.name_atom, self.utf8)
+        except Exception:  # gone again
+            return None
+        return None if prop is None else bytes(prop.value).decode("utf-8", "replace")
+
+    def wait_mapped(self, caption, deadline):
+        """(monotonic time of the MapNotify, the X window) of the window."""
+        while True:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                seen = time.monotonic()
+                if event.type == X.MapNotify and self.caption(event.window) == caption:
+                    return seen, event.window
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise TimeoutError("no window %r mapped" % caption)
+            select.select([self.x.fileno()], [], [], remaining)
+
+    def close(self, window):
+        message = xevent.ClientMessage(window=window, client_type=self.protocols,
+                                       data=(32, [self.delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message)
+        self.x.flush()
+
+
+def run_once(env, exe, watcher, caption, workdir):
+    """Milliseconds from spawn to the window mapped, and from the close
+    request to the program's end."""
+    watcher.drain()
+    log = open(workdir / (exe.stem + ".log"), "ab")
+    started = time.monotonic()
+    process = subprocess.Popen(["wine", str(exe)], env=env, stdin=subprocess.DEVNULL,
+                               stdout=log, stderr=log)
+    log.close()
+    try:
+        mapped, window = watcher.wait_mapped(caption, started + 60)
+        closing = time.monotonic()
+        watcher.close(window)
+        if process.wait(30) != 0:
+            raise RuntimeError("%s ended with %d" % (exe, process.returncode))
+        ended = time.monotonic()
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    return (mapped - started) * 1000, (ended - closing) * 1000
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine-root", required=True, type=pathlib.Path)
+    parser.add_argument("--inspector", required=True, type=pathlib.Path)
+    parser.add_argument("--runs", type=int, default=31)
+    parser.add_argument("--caption", default="Зорбинка")
+    parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM.exe")
+    args = parser.parse_args()
+    programs = []
+    for item in args.programs:
+        name, _, path = item.partition("=")
+        programs.append((name, pathlib.Path(path).resolve()))
+
+    workdir = args.wine_root.resolve() / "bench"
+    workdir.mkdir(parents=True, exist_ok=True)
+    with WineSession(args.wine_root, args.inspector, workdir) as session:
+        env = wine_environment(session)
+        env["DISPLAY"] = session.env["DISPLAY"]
+        watcher = MapWatcher(session.x)
+        first = {name: run_once(env, exe, watcher, args.caption, workdir)[0]
+                 for name, exe in programs}
+        times = {name: [] for name, _ in programs}
+        closes = {name: [] for name, _ in programs}
+        for _ in range(args.runs):
+            for name, exe in programs:
+                to_map, to_end = run_once(env, exe, watcher, args.caption, workdir)
+                times[name].append(to_map)
+                closes[name].append(to_end)
+        wine = subprocess.run(["wine", "--version"], env=env, capture_output=True, text=True)
+
+    print("Start-up under %s: spawn to window mapped (MapNotify), Xvfb with no window "
+          "manager, one wineserver; %d rounds after one warm-up run each"
+          % (wine.stdout.strip(), args.runs))
+    print("%-10s %10s %8s %8s %9s %11s %14s" % (
+        "program", "median ms", "min ms", "max ms", "stdev ms", "warm-up ms",
+        "close->end ms"))
+    for name, _ in programs:
+        t = times[name]
+        print("%-10s %10.1f %8.1f %8.1f %9.1f %11.1f %14.1f" % (
+            name, statistics.median(t), min(t), max(t),
+            statistics.stdev(t) if len(t) > 1 else 0, first[name],
+            statistics.median(closes[name])))
+
+
+if __name__ == "__main__":
+    main()

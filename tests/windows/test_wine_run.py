@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+"""scripts/wine-run.sh, the cross build's emulator: exit codes, the time limit
+and the home folder.
+
+    test_wine_run.py --inspector inspector.exe --window WINDOW.exe --wine-root ROOT
+        [unittest arguments]
+"""
+
+import argparse
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from wine_session import SCRIPTS, WineSession  # noqa: E402
+
+ARGS = None
+WINE_RUN = SCRIPTS / "wine-run.sh"
+
+
+def wine_run(*args, env=None):
+    return subprocess.run([WINE_RUN, *map(str, args)], env=dict(os.environ, **(env or {})),
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+
+
+class WineRunTest(unittest.TestCase):
+    def test_exit_code_and_output_of_the_program(self):
+        with tempfile.TemporaryDirectory() as work:
+            report = pathlib.Path(work) / "report.json"
+            rows = (("usage_error", [], 1, b"usage: inspector"),
+                    ("no_such_window", [report, "close", "0x7"], 2, b"no such window"),
+                    ("success", [report, "list"], 0, b""))
+            for name, args, code, stderr in rows:
+                with self.subTest(name):
+                    out = wine_run(ARGS.inspector, *args)
+                    self.assertEqual(out.returncode, code, out.stderr)
+                    self.assertIn(stderr, out.stderr)
+            self.assertTrue(report.read_text("utf-8").startswith('{"windows": ['))
+
+    def test_the_home_folder_is_untouched(self):
+        with tempfile.TemporaryDirectory() as home:
+            out = wine_run(ARGS.inspector, pathlib.Path(home) / "report.json", "list",
+                           env={"HOME": home})
+            self.assertEqual(out.returncode, 0, out.stderr)
+            self.assertEqual(sorted(os.listdir(home)), ["report.json"])
+
+    def test_a_program_that_does_not_end_is_ended_at_the_time_limit(self):
+        with WineSession(ARGS.wine_root, ARGS.inspector) as session:
+            started = time.monotonic()
+            program = session.start(ARGS.window, timeout=3)
+            session.wait_window("Зорбинка")
+            self.assertEqual(program.wait(30), 124)
+            self.assertLess(time.monotonic() - started, 20)
+            self.assertIn("ran out of time", program.log())
+            for _ in range(50):
+                if session.x_window("Зорбинка") is None:
+                    break
+                time.sleep(0.1)
+            self.assertIsNone(session.x_window("Зорбинка"), "its window is gone")
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--inspector", required=True, type=pathlib.Path)
+    parser.add_argument("--window", required=True, type=pathlib.Path)
+    parser.add_argument("--wine-root", required=True, type=pathlib.Path)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
