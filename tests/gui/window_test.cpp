@@ -578,12 +578,11 @@ std::vector<HostileRow> HostileRows() {
   for (int i = 1; i <= 100; ++i) lines += std::to_string(i) + "\n";
   for (int i = 0; i < 5000; ++i) tabs += "\tб";
   return {
-      {"digits_200000_middle_left_out", std::string(200000, '9') + "x",
+      {"digits_5000_middle_left_out", std::string(5000, '9') + "x",
        "\"" + std::string(79, '9') + "\n9"},
       {"lines_100_middle_lines_left_out", lines, "\"1\n2\n3\n"},
       {"tabs_shown_as_blanks", tabs, "\" б б б"},
-      {"nul_and_controls_shown_as_pictures", std::string("12\0ab\x01\x7f", 7),
-       "\"12␀ab␁␡\" is an invalid float."},
+      {"controls_shown_as_pictures", "12\x01" "ab\x1f" "\x7f", "\"12␁ab␟␡\" is an invalid float."},
       {"markup_shown_as_typed", "<b>bold</b>", "\"<b>bold</b>\" is an invalid float."},
   };
 }

@@ -134,6 +134,19 @@ class QtWindowTest : public QObject {
     QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
   }
 
+  // Qt's boxes can hold a NUL, and the message keeps it: the box shows its
+  // picture and what follows.
+  void nulInAnEntryIsShownAsItsPicture() {
+    NativeWidget<QLineEdit>(*Form1->Edit1)->setText(QStringLiteral("12") + QChar(0) + "ab");
+    QString shown;
+    OnNextMessageBox([&](QMessageBox& box) {
+      shown = box.text();
+      ButtonWithText(box, "&OK")->click();
+    });
+    driver::PressKey(*Form1->Edit1, driver::Key::Return);
+    QVERIFY2(shown.startsWith(QStringLiteral("\"12␀ab\" is an invalid float.")), qPrintable(shown));
+  }
+
   // The box takes its text as plain text and stays on the screen, buttons
   // and all, whatever the entry.
   void errorBoxFitsTheScreen_data() {
