@@ -5,6 +5,8 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "message_text.h"
 #include "native.h"
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Project1Window";
-constexpr wchar_t kLabelClass[] = L"Project1Label";
 // The first control's id; the ones below are the dialog manager's (IDOK...).
 constexpr int kFirstControlId = 100;
 
@@ -24,7 +25,8 @@ HINSTANCE Instance() {
 
 bool initialized = false;
 ATOM windowClass = 0;
-ATOM labelClass = 0;
+// The system's own procedure of STATIC controls, which labels subclass.
+WNDPROC staticProc = nullptr;
 HFONT messageFont = nullptr;  // the system's default GUI font
 int nextControlId = kFirstControlId;
 
@@ -169,12 +171,17 @@ HWND NewChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle 
   return hwnd;
 }
 
-// A fixed text drawn by the label itself: centred or not, wrapped or on one
-// line and clipped at both sides, on its own colour or on its window's.
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A fixed text: a STATIC control, so that the system and screen readers
+// know it as one, that draws itself: centred or not, wrapped or on one line
+// and clipped at both sides, on its own colour or on its window's.
 class LabelPeer final : public ControlPeer<TLabelPeer> {
  public:
   LabelPeer(WindowPeer* window, HWND parent)
-      : ControlPeer(window, NewChild(parent, kLabelClass, 0)) {}
+      : ControlPeer(window, NewChild(parent, L"STATIC", SS_LEFT | SS_NOPREFIX)) {
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelProc));
+  }
 
   void SetCaption(const std::string& caption) override {
     SetWindowTextW(hwnd_, Widen(caption).c_str());
@@ -199,7 +206,7 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
   TColor Color() const override { return color_; }
-  void SetFocusControl(TControlPeer* control) override { focusControl_ = control; }
+  void SetFocusControl(TControlPeer* control) override;
   void FitToCaption() override {
     RECT r = {0, 0, Bounds().Width, 0};
     HDC dc = GetDC(hwnd_);
@@ -236,7 +243,6 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
   bool wordWrap_ = false;
   TColor color_ = clDefault;
   HBRUSH brush_ = nullptr;
-  TControlPeer* focusControl_ = nullptr;
 };
 
 class EditPeer final : public ControlPeer<TEditPeer> {
@@ -419,15 +425,26 @@ class WindowPeer final : public ControlPeer<TWindowPeer> {
     return pendingFocus_ != nullptr || (focus != nullptr && IsChild(hwnd_, focus));
   }
 
+  // The dialog manager's Tab follows the controls' z-order, and a screen
+  // reader names a box by the label just before it: each control comes
+  // after the labels that name it.
   void SetTabOrder(std::span<TControlPeer* const> controls) override {
-    // The dialog manager's Tab follows the controls' z-order.
     HWND after = HWND_TOP;
-    for (TControlPeer* control : controls) {
-      HWND hwnd = dynamic_cast<TWin32Peer&>(*control).Handle();
+    auto place = [&](HWND hwnd) {
       SetWindowPos(hwnd, after, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
       after = hwnd;
+    };
+    for (TControlPeer* control : controls) {
+      HWND hwnd = dynamic_cast<TWin32Peer&>(*control).Handle();
+      for (const auto& [label, named] : names_)
+        if (named == hwnd) place(label);
+      place(hwnd);
     }
+  }
+  void Name(HWND label, HWND control) {
+    std::erase_if(names_, [label](const auto& name) { return name.first == label; });
+    if (control != nullptr) names_.emplace_back(label, control);
   }
   void SetDefaultButton(TButtonPeer* button) override {
     defaultButton_ = dynamic_cast<ButtonPeer*>(button);
@@ -480,7 +497,12 @@ class WindowPeer final : public ControlPeer<TWindowPeer> {
   TPeerEvent onClose_;
   HWND pendingFocus_ = nullptr;
   HWND lastFocus_ = nullptr;
+  std::vector<std::pair<HWND, HWND>> names_;  // label, the control it names
 };
+
+void LabelPeer::SetFocusControl(TControlPeer* control) {
+  window_->Name(hwnd_, control != nullptr ? dynamic_cast<TWin32Peer&>(*control).Handle() : nullptr);
+}
 
 template <class Interface>
 void ControlPeer<Interface>::SetFocus() {
@@ -609,18 +631,10 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       break;
     case WM_ERASEBKGND:
       return 1;  // painted with the text
-    case WM_SETFONT:
-      SetWindowLongPtrW(hwnd, 0, static_cast<LONG_PTR>(wParam));
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrW(hwnd, 0);
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;
     default:
       break;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return CallWindowProcW(staticProc, hwnd, message, wParam, lParam);
 }
 
 // The keyboard of a window of ours: Enter with Shift, Ctrl or Alt does
@@ -696,14 +710,8 @@ void Initialize(const std::string& /*programPath*/) {
 
   WNDCLASSEXW label{};
   label.cbSize = sizeof label;
-  label.style = CS_HREDRAW | CS_VREDRAW;  // centred text moves with the width
-  label.lpfnWndProc = LabelProc;
-  label.cbWndExtra = sizeof(LONG_PTR);  // the font
-  label.hInstance = Instance();
-  label.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  label.lpszClassName = kLabelClass;
-  labelClass = RegisterClassExW(&label);
-  if (windowClass == 0 || labelClass == 0)
+  if (GetClassInfoExW(nullptr, L"STATIC", &label)) staticProc = label.lpfnWndProc;
+  if (windowClass == 0 || staticProc == nullptr)
     throw Exception("The system could not register the program's windows");
   initialized = true;
 }
@@ -741,7 +749,6 @@ void Quit() {
 void Finalize() {
   if (!initialized) return;
   UnregisterClassW(kWindowClass, Instance());
-  UnregisterClassW(kLabelClass, Instance());
   if (messageFont != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(messageFont);
   messageFont = nullptr;
   initialized = false;
