@@ -16,6 +16,14 @@
 #include "test_formats.h"
 #include "unit1.h"
 
+namespace driver {
+// Rows of answers print as what the user does.
+void PrintTo(Answer answer, std::ostream* os) {
+  const char* names[] = {"OK button", "Return key", "Cancel button", "Esc key", "close button"};
+  *os << names[static_cast<int>(answer)];
+}
+}  // namespace driver
+
 namespace {
 
 std::vector<int> halts;
