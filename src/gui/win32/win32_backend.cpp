@@ -42,6 +42,36 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
+std::string TextOf(HWND hwnd) {
+  return Narrow(WindowText(hwnd));
+}
+void SetText(HWND hwnd, const std::string& text) {
+  SetWindowTextW(hwnd, Widen(text).c_str());
+}
+
+// A colour and the brush that paints it; clDefault has none.
+class ColorBrush {
+ public:
+  ColorBrush() = default;
+  ~ColorBrush() {
+    if (brush_ != nullptr) DeleteObject(brush_);
+  }
+  ColorBrush(const ColorBrush&) = delete;
+  ColorBrush& operator=(const ColorBrush&) = delete;
+
+  void Set(TColor color) {
+    if (brush_ != nullptr) DeleteObject(brush_);
+    brush_ = color == clDefault ? nullptr : CreateSolidBrush(ToColorRef(color));
+    color_ = color;
+  }
+  TColor Color() const { return color_; }
+  HBRUSH Brush() const { return brush_; }
+
+ private:
+  TColor color_ = clDefault;
+  HBRUSH brush_ = nullptr;
+};
+
 // A font as the layout gives it; "default" takes the system's GUI font's face.
 HFONT NewFont(const TFontResource& font) {
   LOGFONTW logFont{};
@@ -184,11 +214,11 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
   }
 
   void SetCaption(const std::string& caption) override {
-    SetWindowTextW(hwnd_, Widen(caption).c_str());
+    SetText(hwnd_, caption);
     // The whole rectangle again: no trace of the old text.
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
-  std::string Caption() const override { return Narrow(WindowText(hwnd_)); }
+  std::string Caption() const override { return TextOf(hwnd_); }
   void SetAlignment(TAlignment alignment) override {
     alignment_ = alignment;
     InvalidateRect(hwnd_, nullptr, TRUE);
@@ -200,12 +230,10 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
   }
   bool WordWrap() const override { return wordWrap_; }
   void SetColor(TColor color) override {
-    if (brush_ != nullptr) DeleteObject(brush_);
-    brush_ = color == clDefault ? nullptr : CreateSolidBrush(ToColorRef(color));
-    color_ = color;
+    color_.Set(color);
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
-  TColor Color() const override { return color_; }
+  TColor Color() const override { return color_.Color(); }
   void SetFocusControl(TControlPeer* control) override;
   void FitToCaption() override {
     RECT r = {0, 0, Bounds().Width, 0};
@@ -223,10 +251,6 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
 
   void Paint();
 
-  ~LabelPeer() override {
-    if (brush_ != nullptr) DeleteObject(brush_);
-  }
-
  private:
   UINT DrawFlags() const {
     UINT flags = DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
@@ -241,8 +265,7 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
 
   TAlignment alignment_ = TAlignment::taLeftJustify;
   bool wordWrap_ = false;
-  TColor color_ = clDefault;
-  HBRUSH brush_ = nullptr;
+  ColorBrush color_;
 };
 
 class EditPeer final : public ControlPeer<TEditPeer> {
@@ -250,8 +273,8 @@ class EditPeer final : public ControlPeer<TEditPeer> {
   explicit EditPeer(WindowPeer* window, HWND parent)
       : ControlPeer(window,
                     NewChild(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE)) {}
-  void SetText(const std::string& text) override { SetWindowTextW(hwnd_, Widen(text).c_str()); }
-  std::string Text() const override { return Narrow(WindowText(hwnd_)); }
+  void SetText(const std::string& text) override { ::SetText(hwnd_, text); }
+  std::string Text() const override { return TextOf(hwnd_); }
   void SetMaxLength(int maxLength) override {
     // 0: as much as the system allows, not its default of 32767.
     SendMessageW(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(maxLength), 0);
@@ -267,21 +290,16 @@ class ButtonPeer final : public ControlPeer<TButtonPeer> {
   explicit ButtonPeer(WindowPeer* window, HWND parent)
       : ControlPeer(window, NewChild(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON)) {}
   ~ButtonPeer() override {
-    if (brush_ != nullptr) DeleteObject(brush_);
     if (tooltip_ != nullptr) DestroyWindow(tooltip_);
   }
 
-  void SetCaption(const std::string& caption) override {
-    SetWindowTextW(hwnd_, Widen(caption).c_str());
-  }
-  std::string Caption() const override { return Narrow(WindowText(hwnd_)); }
+  void SetCaption(const std::string& caption) override { SetText(hwnd_, caption); }
+  std::string Caption() const override { return TextOf(hwnd_); }
   void SetColor(TColor color) override {
-    if (brush_ != nullptr) DeleteObject(brush_);
-    brush_ = color == clDefault ? nullptr : CreateSolidBrush(ToColorRef(color));
-    color_ = color;
+    color_.Set(color);
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
-  TColor Color() const override { return color_; }
+  TColor Color() const override { return color_.Color(); }
   void SetHint(const std::string& hint) override {
     hint_ = hint;
     if (tooltip_ == nullptr && hint.empty()) return;
@@ -323,8 +341,7 @@ class ButtonPeer final : public ControlPeer<TButtonPeer> {
 
  private:
   bool default_ = false;
-  TColor color_ = clDefault;
-  HBRUSH brush_ = nullptr;
+  ColorBrush color_;
   std::string hint_;
   HWND tooltip_ = nullptr;
   TPeerEvent onClick_;
@@ -335,9 +352,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 class WindowPeer final : public ControlPeer<TWindowPeer> {
  public:
   WindowPeer() : ControlPeer(nullptr, NewWindow()) {}
-  ~WindowPeer() override {
-    if (brush_ != nullptr) DeleteObject(brush_);
-  }
 
   static HWND NewWindow() {
     HWND hwnd = CreateWindowExW(
@@ -370,22 +384,20 @@ class WindowPeer final : public ControlPeer<TWindowPeer> {
     return {frame.left, frame.top, client.right, client.bottom};
   }
 
-  void SetCaption(const std::string& caption) override {
-    SetWindowTextW(hwnd_, Widen(caption).c_str());
-  }
-  std::string Caption() const override { return Narrow(WindowText(hwnd_)); }
+  void SetCaption(const std::string& caption) override { SetText(hwnd_, caption); }
+  std::string Caption() const override { return TextOf(hwnd_); }
   void SetColor(TColor color) override {
-    if (brush_ != nullptr) DeleteObject(brush_);
-    brush_ = color == clDefault ? nullptr : CreateSolidBrush(ToColorRef(color));
-    color_ = color;
+    color_.Set(color);
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
-  TColor Color() const override { return color_; }
-  HBRUSH Brush() const { return brush_ != nullptr ? brush_ : GetSysColorBrush(COLOR_BTNFACE); }
+  TColor Color() const override { return color_.Color(); }
+  HBRUSH Brush() const {
+    return color_.Brush() != nullptr ? color_.Brush() : GetSysColorBrush(COLOR_BTNFACE);
+  }
   // Text drawn straight onto a window of its own colour keeps a colour that
   // reads there: the window text colour of a light theme.
   COLORREF TextColor() const {
-    return color_ == clDefault ? GetSysColor(COLOR_WINDOWTEXT) : RGB(0, 0, 0);
+    return color_.Color() == clDefault ? GetSysColor(COLOR_WINDOWTEXT) : RGB(0, 0, 0);
   }
 
   void SetBorder(TFormBorderStyle style, unsigned borderIcons) override {
@@ -488,8 +500,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer> {
     if (auto* button = dynamic_cast<ButtonPeer*>(peer)) button->Clicked();
   }
 
-  TColor color_ = clDefault;
-  HBRUSH brush_ = nullptr;
+  ColorBrush color_;
   TFormBorderStyle style_ = TFormBorderStyle::bsSizeable;
   unsigned icons_ = kAllIcons;
   TWindowState state_ = TWindowState::wsNormal;
@@ -560,7 +571,7 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 LRESULT ButtonPeer::CustomDraw(const NMCUSTOMDRAW& draw) {
-  if (brush_ == nullptr || draw.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+  if (color_.Brush() == nullptr || draw.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
   HDC dc = draw.hdc;
   RECT r = draw.rc;
   const bool pressed = draw.uItemState & CDIS_SELECTED;
@@ -570,7 +581,7 @@ LRESULT ButtonPeer::CustomDraw(const NMCUSTOMDRAW& draw) {
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     InflateRect(&r, -1, -1);
   }
-  FillRect(dc, &r, brush_);
+  FillRect(dc, &r, color_.Brush());
   DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   const std::wstring caption = WindowText(hwnd_);
   RECT text = r;
@@ -596,9 +607,10 @@ void LabelPeer::Paint() {
   HDC dc = BeginPaint(hwnd_, &paint);
   RECT r{};
   GetClientRect(hwnd_, &r);
-  FillRect(dc, &r, brush_ != nullptr ? brush_ : window_->Brush());
+  const HBRUSH own = color_.Brush();
+  FillRect(dc, &r, own != nullptr ? own : window_->Brush());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, brush_ != nullptr ? RGB(0, 0, 0) : window_->TextColor());
+  SetTextColor(dc, own != nullptr ? RGB(0, 0, 0) : window_->TextColor());
   HGDIOBJ old = SelectObject(dc, CurrentFont());
   const std::wstring text = WindowText(hwnd_);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DrawFlags());
