@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "first_frame.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256})
+  for (int size : kWindowIconSizes)
     icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
   FirstFrameQuit firstFrame;

@@ -17,6 +17,7 @@
 #include "message_text.h"
 #include "native.h"
 #include "peers.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -358,7 +359,7 @@ void Initialize(const std::string& programPath) {
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
   // addFile passes over a file it cannot read, and the icon then has no size.
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256})
+  for (int size : kWindowIconSizes)
     icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
   if (!icon.availableSizes().isEmpty()) QApplication::setWindowIcon(icon);
 }
