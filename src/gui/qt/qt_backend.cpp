@@ -1,13 +1,16 @@
 // The window toolkit's backend on Qt Widgets.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 
@@ -357,10 +360,18 @@ void Initialize(const std::string& programPath) {
   QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-  // addFile passes over a file it cannot read, and the icon then has no size.
+  // The window's icon. Its files are PNG: read with Qt's own PNG reader,
+  // without first loading every image format plugin to ask whether it reads
+  // PNG too. A file that cannot be read is passed over.
   QIcon icon;
-  for (int size : kWindowIconSizes)
-    icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+  for (int size : kWindowIconSizes) {
+    QFile file(QStringLiteral(":/icons/%1.png").arg(size));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    QImageReader reader(&file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
   if (!icon.availableSizes().isEmpty()) QApplication::setWindowIcon(icon);
 }
 
