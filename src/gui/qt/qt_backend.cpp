@@ -61,6 +61,10 @@ TColor ColorOf(const QWidget& widget, QPalette::ColorRole role) {
 
 QFont ToQFont(const TFontResource& resource) {
   QFont font = QApplication::font();
+  // The family alone: where the system lacks it, fontconfig's metric aliases
+  // find its stand-in (Times New Roman: Liberation Serif). Naming the
+  // stand-in too, by a Qt font substitution, draws the same glyphs but makes
+  // Qt look up every script's fallback fonts for both names.
   if (std::string_view(resource.Name) != "default") font.setFamilies({ToQt(resource.Name)});
   if (resource.Height < 0) {
     font.setPixelSize(-resource.Height);
@@ -356,10 +360,6 @@ void Initialize(const std::string& programPath) {
   QApplication::setStyle(QStringLiteral("Fusion"));
   // Closing the main window ends the program; other windows never do.
   QApplication::setQuitOnLastWindowClosed(false);
-  // Metric-compatible stand-ins for fonts the windows may name.
-  QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
   // The window's icon. Its files are PNG: read with Qt's own PNG reader,
   // without first loading every image format plugin to ask whether it reads
   // PNG too. A file that cannot be read is passed over.
