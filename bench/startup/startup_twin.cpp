@@ -1,6 +1,8 @@
 // The same window written directly in Qt Widgets, as the yardstick for the
-// program's start-up: the same eight controls, texts, font, geometry, colours,
-// style and icon, ended after the first frame in the same way.
+// program's start-up: the same eight controls, texts, font, geometry and
+// colours, ended after the first frame in the same way. Built twice:
+// startup_twin also sets the program's window icon and style (TWIN_ICON_AND_STYLE),
+// startup_bare_twin sets neither and is what plain Qt costs.
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -11,7 +13,9 @@
 #include <QWidget>
 
 #include "first_frame.h"
+#if TWIN_ICON_AND_STYLE
 #include "window_icon.h"
+#endif
 
 namespace {
 
@@ -36,11 +40,13 @@ QLineEdit* NewEdit(QWidget* window, int left, int top) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+#if TWIN_ICON_AND_STYLE
   QApplication::setStyle(QStringLiteral("Fusion"));
   QIcon icon;
   for (int size : kWindowIconSizes)
     icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
+#endif
   FirstFrameQuit firstFrame;
   app.installEventFilter(&firstFrame);
 
@@ -53,8 +59,9 @@ int main(int argc, char** argv) {
   window.setPalette(palette);
   window.setAutoFillBackground(true);
 
+  // Times New Roman alone: fontconfig's metric aliases find Liberation Serif.
   QFont font;
-  font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+  font.setFamilies({QStringLiteral("Times New Roman")});
   font.setPixelSize(19);
 
   QLabel* label1 = NewLabel(&window, font, 46, 18, 434, 48,
