@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   window.resize(498, 520);
   QPalette palette = window.palette();
   palette.setColor(QPalette::Window, QColor(181, 249, 243));
+  palette.setColor(QPalette::WindowText, Qt::black);
   window.setPalette(palette);
   window.setAutoFillBackground(true);
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   button->setGeometry(176, 352, 161, 46);
   QPalette buttonPalette = button->palette();
   buttonPalette.setColor(QPalette::Button, QColor(255, 0, 255));
+  buttonPalette.setColor(QPalette::ButtonText, Qt::black);
   button->setPalette(buttonPalette);
   button->setDefault(true);
   NewLabel(&window, font, 46, 416, 434, 112, "", false);

@@ -39,18 +39,27 @@ TColor FromQColor(const QColor& color) {
   return RGBToColor(color.red(), color.green(), color.blue());
 }
 
-// Sets a widget's colour role; clDefault gives the toolkit's own and, for
-// filled widgets, no background at all.
-void ApplyColor(QWidget& widget, QPalette::ColorRole role, TColor color, bool fill) {
-  if (color == clDefault) {
-    widget.setPalette(QPalette());
-    widget.setAutoFillBackground(false);
-    return;
+// The colour of text drawn on a colour the layout gives a window or control:
+// the layout's default font colour, which is the window-text colour of a
+// light desktop. The layout's colours are chosen to go with it; a dark
+// desktop's light text would not read on them.
+const QColor kLayoutFontColor = Qt::black;
+
+// Gives a widget a colour of its own, on the face role, with text in the
+// layout's font colour; for filled widgets the face is the background. Only
+// those two roles are set: the others (a box's, a selection's) are the
+// desktop's. clDefault: no colour of its own, and no background of its own
+// either; the widget takes every colour from its window, and a window from
+// the desktop.
+void ApplyColor(QWidget& widget, QPalette::ColorRole face, QPalette::ColorRole text, TColor color,
+                bool fill) {
+  QPalette palette;  // no role set
+  if (color != clDefault) {
+    palette.setColor(face, ToQColor(color));
+    palette.setColor(text, kLayoutFontColor);
   }
-  QPalette palette = widget.palette();
-  palette.setColor(role, ToQColor(color));
   widget.setPalette(palette);
-  widget.setAutoFillBackground(fill);
+  widget.setAutoFillBackground(fill && color != clDefault);
 }
 
 // The colour a widget was given for a role, or clDefault.
@@ -164,7 +173,9 @@ class LabelPeer final : public ControlPeer<TLabelPeer, QLabel> {
   }
   void SetWordWrap(bool wordWrap) override { widget_->setWordWrap(wordWrap); }
   bool WordWrap() const override { return widget_->wordWrap(); }
-  void SetColor(TColor color) override { ApplyColor(*widget_, QPalette::Window, color, true); }
+  void SetColor(TColor color) override {
+    ApplyColor(*widget_, QPalette::Window, QPalette::WindowText, color, true);
+  }
   TColor Color() const override {
     return widget_->autoFillBackground() ? ColorOf(*widget_, QPalette::Window) : clDefault;
   }
@@ -201,7 +212,9 @@ class ButtonPeer final : public ControlPeer<TButtonPeer, QPushButton> {
   }
   void SetCaption(const std::string& caption) override { widget_->setText(ToQt(caption)); }
   std::string Caption() const override { return FromQt(widget_->text()); }
-  void SetColor(TColor color) override { ApplyColor(*widget_, QPalette::Button, color, false); }
+  void SetColor(TColor color) override {
+    ApplyColor(*widget_, QPalette::Button, QPalette::ButtonText, color, false);
+  }
   TColor Color() const override { return ColorOf(*widget_, QPalette::Button); }
   void SetHint(const std::string& hint) override { widget_->setToolTip(ToQt(hint)); }
   std::string Hint() const override { return FromQt(widget_->toolTip()); }
@@ -279,7 +292,9 @@ class WindowPeer final : public ControlPeer<TWindowPeer, FormWidget> {
 
   void SetCaption(const std::string& caption) override { widget_->setWindowTitle(ToQt(caption)); }
   std::string Caption() const override { return FromQt(widget_->windowTitle()); }
-  void SetColor(TColor color) override { ApplyColor(*widget_, QPalette::Window, color, true); }
+  void SetColor(TColor color) override {
+    ApplyColor(*widget_, QPalette::Window, QPalette::WindowText, color, true);
+  }
   TColor Color() const override { return ColorOf(*widget_, QPalette::Window); }
 
   void SetBorder(TFormBorderStyle style, unsigned borderIcons) override {
