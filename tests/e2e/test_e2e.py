@@ -21,6 +21,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import pixels  # noqa: E402
 from harness import error_text, normalise_line_breaks, result_line  # noqa: E402
 
 PROGRAM = None  # set from the command line
@@ -361,6 +362,96 @@ class AccessibilityTest(E2ETest):
                     time.sleep(0.01)
             self.assertIn(TYPICAL_RESULT, announced)
             self.assertEqual(s.result_text(), TYPICAL_RESULT)
+
+
+def extents(accessible):
+    """(x, y, width, height) of a widget on the screen, as AT-SPI gives it."""
+    import pyatspi
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def inset(box, by):
+    x, y, w, h = box
+    return x + by, y + by, w - 2 * by, h - 2 * by
+
+
+def clip(box, within):
+    """The part of box inside within; both (x, y, width, height)."""
+    left, top = max(box[0], within[0]), max(box[1], within[1])
+    right = min(box[0] + box[2], within[0] + within[2])
+    bottom = min(box[1] + box[3], within[1] + within[3])
+    return left, top, max(0, right - left), max(0, bottom - top)
+
+
+class DarkDesktopTest(E2ETest):
+    """Text drawn straight onto the window's fixed colour reads whatever the
+    desktop's theme: on a screenshot of the real window, the ink of the
+    instructions and of the result line against the window's pale aqua at
+    7:1 or better (WCAG AAA), Start's caption on its fuchsia face at 4.5:1 or
+    better. The boxes follow the theme, and their colour shows that the
+    theme was in effect."""
+
+    WINDOW_COLOUR = (181, 249, 243)
+
+    ROWS = [
+        # name, the program's environment, whether the theme's boxes are dark
+        ("no desktop theme", {"QT_QPA_PLATFORMTHEME": None, "GTK_THEME": None}, False),
+        # Qt's GTK theme (qt6-gtk-platformtheme) starts GTK in the program,
+        # and GTK's own accessibility bridge then puts an empty second
+        # application of the same process on the accessibility bus, on
+        # which the AT-SPI client here hangs; NO_AT_BRIDGE keeps it off.
+        # Qt's own accessibility, which the harness reads, is unaffected.
+        ("GTK desktop theme, Adwaita dark",
+         {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark", "NO_AT_BRIDGE": "1"},
+         True),
+    ]
+
+    def test_text_contrast(self):
+        folder = tempfile.mkdtemp(prefix="project1-shots-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for number, (name, env, dark) in enumerate(self.ROWS):
+            with self.subTest(name), self.session(env=env) as s:
+                s.fill(*TYPICAL)
+                s.press("Return")
+                s.wait_result(TYPICAL_RESULT)
+                path = os.path.join(folder, f"{number}.png")
+                s.screenshot(path)
+                image = pixels.read_png(path)
+                # What lies outside the window's client area (the result
+                # line's rectangle runs past its bottom edge) is not the
+                # program's.
+                window = s.window_geometry()
+
+                for i, box in enumerate(s.boxes()):
+                    face = pixels.most_common(image, inset(extents(box), 3))
+                    if dark:
+                        self.assertLess(pixels.luminance(face), 0.1,
+                                        f"box {i + 1} is {face}, not dark: the theme was not "
+                                        "in effect (is qt6-gtk-platformtheme installed?)")
+                    else:
+                        self.assertGreater(pixels.luminance(face), 0.8,
+                                           f"box {i + 1} is {face}, not light")
+
+                for label, what in zip(s.labels(), ("instruction 1", "instruction 2",
+                                                    "instruction 3", "the result line")):
+                    box = clip(extents(label), window)
+                    self.assertEqual(pixels.most_common(image, box), self.WINDOW_COLOUR,
+                                     f"the window's colour behind {what}")
+                    ratio, ink = pixels.ink_contrast(image, box, self.WINDOW_COLOUR, min_ink=200)
+                    self.assertGreaterEqual(ratio, 7.0,
+                                            f"{what}: its ink at {ratio:.2f}:1 against the "
+                                            f"window ({ink} ink pixels)")
+
+                # Inside the style's frame; the face is shaded from top to bottom.
+                box = inset(extents(s.start_button()), 4)
+                faces = pixels.row_faces(image, box)
+                r, g, b = faces[box[1] + box[3] // 2]
+                self.assertTrue(r > 200 and b > 200 and g < min(r, b) - 60,
+                                f"Start's face is {(r, g, b)}, not fuchsia")
+                ratio, ink = pixels.ink_contrast(image, box, faces, min_ink=50)
+                self.assertGreaterEqual(ratio, 4.5, f"Start's caption at {ratio:.2f}:1 on its "
+                                                    f"face ({ink} ink pixels)")
 
 
 if __name__ == "__main__":
