@@ -454,5 +454,54 @@ class DarkDesktopTest(E2ETest):
                                                     f"face ({ink} ink pixels)")
 
 
+def window_icons(display, window):
+    """{size: [ARGB, ...]} of a window's _NET_WM_ICON, its square images."""
+    from Xlib import Xatom, display as xdisplay
+    dpy = xdisplay.Display(display)
+    try:
+        prop = dpy.create_resource_object("window", window).get_full_property(
+            dpy.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
+    finally:
+        dpy.close()
+    values = list(prop.value) if prop is not None else []
+    icons, at = {}, 0
+    while at + 2 <= len(values):
+        width, height = values[at], values[at + 1]
+        if width != height or at + 2 + width * height > len(values):
+            raise AssertionError(f"_NET_WM_ICON holds a {width}x{height} image")
+        icons[width] = values[at + 2:at + 2 + width * height]
+        at += 2 + width * height
+    return icons
+
+
+class WindowIconTest(E2ETest):
+    """The window's icon as window managers and task switchers read it
+    (_NET_WM_ICON): the sizes they ask for, 16 to 48 px, each the pixels of
+    that size's icon file, and nothing larger (launchers and docks take the
+    large sizes from the desktop entry's icon in the hicolor theme)."""
+
+    ICONS = pathlib.Path(__file__).resolve().parents[2] / "resources" / "icons"
+
+    def test_sizes_and_pixels(self):
+        with self.session() as s:
+            icons = window_icons(harness.desktop().display, s.window)
+        self.assertLessEqual({16, 32, 48}, set(icons), f"the sizes are {sorted(icons)}")
+        self.assertLessEqual(max(icons), 48, f"the sizes are {sorted(icons)}")
+        for size, argb in sorted(icons.items()):
+            with self.subTest(f"{size} px is icons/{size}.png"):
+                image = pixels.read_png(self.ICONS / f"{size}.png")
+                self.assertEqual((image.width, image.height), (size, size))
+                # Qt keeps icons premultiplied by their alpha: compare them so.
+                def premultiplied(r, g, b, a):
+                    return a, round(r * a / 255), round(g * a / 255), round(b * a / 255)
+                differing = 0
+                for i, value in enumerate(argb):
+                    shown = premultiplied((value >> 16) & 255, (value >> 8) & 255, value & 255,
+                                          value >> 24)
+                    wanted = premultiplied(*image.pixel(i % size, i // size))
+                    differing += any(abs(p - q) > 1 for p, q in zip(shown, wanted))
+                self.assertEqual(differing, 0, f"{differing} of {size * size} pixels differ")
+
+
 if __name__ == "__main__":
     sys.exit(harness.run_suite(sys.argv, globals(), E2ETest, "e2e", __doc__))
