@@ -109,7 +109,7 @@ row() {  # label program twin bare-twin decimals
   awk -v l="$1" -v p="$2" -v t="$3" -v b="$4" -v d="$5" 'BEGIN {
     printf "%-22s %13.*f %13.*f %13.*f %8.3f %8.3f\n", l, d, p, d, t, d, b, p / t, p / b }'
 }
-column() {  # function column -> the three programs' medians
+medians() {  # function file-suffix [column] -> the figure of each of the three programs
   local program
   for program in "${programs[@]}"; do "$1" "$work/$program.$2" "${3:-}"; done
 }
@@ -118,17 +118,17 @@ echo "Start-up to the first painted frame: $build ($build_type), Xvfb 1280x1024x
 echo "wall and memory: median of $runs runs each; instructions: median of $callgrind_runs callgrind runs"
 printf "%-22s %13s %13s %13s %8s %8s\n" "" "program" "twin" "bare twin" "/twin" "/bare"
 # shellcheck disable=SC2046
-row "to first frame (ms)" $(column median runs 2) 2
+row "to first frame (ms)" $(medians median runs 2) 2
 # shellcheck disable=SC2046
-row "whole process (ms)" $(column median runs 1) 2
+row "whole process (ms)" $(medians median runs 1) 2
 # shellcheck disable=SC2046
-row "instructions (Ir)" $(column median_ir ir) 0
+row "instructions (Ir)" $(medians median_ir ir) 0
 # shellcheck disable=SC2046
-row "peak RSS (KiB)" $(column median runs 3) 0
+row "peak RSS (KiB)" $(medians median runs 3) 0
 spread() { sort -n "$1" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%d..%d", lo, hi }'; }
 echo "instructions, lowest..highest run: program $(spread "$work/startup_driver.ir")," \
   "twin $(spread "$work/startup_twin.ir"), bare twin $(spread "$work/startup_bare_twin.ir")"
-echo "goal: program/bare twin <= 1.050 in instructions; program/twin <= 1.050 in peak RSS"
+echo "goal: program/bare twin <= 1.050 in instructions and in peak RSS"
 
 # --- where the instructions go ------------------------------------------------
 # Inclusive Ir of the start-up's phases, and of the parts where the programs
@@ -152,7 +152,7 @@ parts() {  # profile -> "icon set-icon style labels button" (Ir)
   annotate "$1" | awk '
     function ir(s) { gsub(",", "", s); return s + 0 }
     !/^ *[0-9,]+ \(/ { next }
-    /:QIcon::addFile\(.*\) \[/ { icon += ir($1) }
+    /:QImageReader::(read\(QImage\*\)|format\(\) const) \[/ { icon += ir($1) }
     /:QXcbWindow::setWindowIcon\(.*\) \[/ { seticon += ir($1) }
     /:QApplication::setStyle\(QString const&\) \[/ { style += ir($1) }
     /:QLabel::paintEvent\(.*\) \[/ { labels += ir($1) }
@@ -180,7 +180,7 @@ phase "main" "$p_main" "$t_main" "$b_main"
 phase "exit handlers" "$p_exit" "$t_exit" "$b_exit"
 phase "lazy binding (PLT), in all of them" "$p_lazy" "$t_lazy" "$b_lazy"
 echo "of which:"
-phase "  icon files read (QIcon::addFile)" "$p_icon" "$t_icon" "$b_icon"
+phase "  icon files read (QImageReader)" "$p_icon" "$t_icon" "$b_icon"
 phase "  icon sent to X (setWindowIcon)" "$p_seticon" "$t_seticon" "$b_seticon"
 phase "  style (QApplication::setStyle)" "$p_style" "$t_style" "$b_style"
 phase "  labels painted (QLabel::paintEvent)" "$p_labels" "$t_labels" "$b_labels"
