@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Build project1.ico (Windows icon group MAINICON) from icons/*.png.
 
-The icon holds six 32-bit images: 256, 128, 64, 48, 32 and 16 px.
+The icon holds a 32-bit image of each size in PROJECT1_ICON_SIZES
+(packaging/names.cmake), largest first: 256, 128, 64, 48, 32 and 16 px.
 The 256 px image is stored as the PNG file itself; the smaller ones are
 stored as classic DIB entries (BITMAPINFOHEADER with doubled height,
 32 bpp BGRA rows bottom-up, followed by the 1 bpp AND mask).
@@ -11,13 +12,22 @@ anywhere: python3 make_ico.py  (normally called by render.sh).
 """
 
 import os
+import re
 import struct
 import sys
 import zlib
 
-SIZES = (256, 128, 64, 48, 32, 16)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def icon_sizes():
+    """PROJECT1_ICON_SIZES of packaging/names.cmake, largest first."""
+    with open(os.path.join(HERE, "..", "packaging", "names.cmake")) as f:
+        found = re.search(r"^set\(PROJECT1_ICON_SIZES ([0-9 ]+)\)$", f.read(), re.M)
+    if not found:
+        sys.exit("no PROJECT1_ICON_SIZES in packaging/names.cmake")
+    return sorted((int(size) for size in found.group(1).split()), reverse=True)
 
 
 def read_png_rgba(path):
@@ -123,7 +133,7 @@ def dib_entry(width, height, rows):
 
 def main():
     images = []
-    for size in SIZES:
+    for size in icon_sizes():
         path = os.path.join(HERE, "icons", f"{size}.png")
         width, height, rows = read_png_rgba(path)
         if (width, height) != (size, size):

@@ -5,8 +5,11 @@
 # Needs rsvg-convert (Debian package librsvg2-bin) and python3.
 set -eu
 cd "$(dirname "$0")"
+# The sizes are those of PROJECT1_ICON_SIZES in packaging/names.cmake.
+sizes=$(sed -n 's/^set(PROJECT1_ICON_SIZES \(.*\))$/\1/p' ../packaging/names.cmake)
+[ -n "$sizes" ] || { echo "no PROJECT1_ICON_SIZES in packaging/names.cmake" >&2; exit 1; }
 mkdir -p icons
-for size in 16 32 48 64 128 256; do
+for size in $sizes; do
     rsvg-convert --width="$size" --height="$size" --format=png \
         --output="icons/$size.png" project1.svg
 done

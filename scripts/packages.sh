@@ -5,7 +5,7 @@ BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation2)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
   at-spi2-core python3-pyatspi dbus
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base python3-xlib openbox
-  qt6-qpa-plugins
+  qt6-qpa-plugins qt6-gtk-platformtheme
   clang libclang-rt-14-dev valgrind xclip
   weston qt6-wayland libweston-10-dev pkg-config
   g++-mingw-w64-x86-64-posix)

@@ -1,6 +1,8 @@
 // The same window written directly in Qt Widgets, as the yardstick for the
-// program's start-up: the same eight controls, texts, font, geometry, colours,
-// style and icon, ended after the first frame in the same way.
+// program's start-up: the same eight controls, texts, font, geometry and
+// colours, ended after the first frame in the same way. Built twice:
+// startup_twin also sets the program's window icon and style (TWIN_ICON_AND_STYLE),
+// startup_bare_twin sets neither and is what plain Qt costs.
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -11,6 +13,9 @@
 #include <QWidget>
 
 #include "first_frame.h"
+#if TWIN_ICON_AND_STYLE
+#include "window_icon.h"
+#endif
 
 namespace {
 
@@ -35,11 +40,13 @@ QLineEdit* NewEdit(QWidget* window, int left, int top) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+#if TWIN_ICON_AND_STYLE
   QApplication::setStyle(QStringLiteral("Fusion"));
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256})
+  for (int size : kWindowIconSizes)
     icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
+#endif
   FirstFrameQuit firstFrame;
   app.installEventFilter(&firstFrame);
 
@@ -49,11 +56,13 @@ int main(int argc, char** argv) {
   window.resize(498, 520);
   QPalette palette = window.palette();
   palette.setColor(QPalette::Window, QColor(181, 249, 243));
+  palette.setColor(QPalette::WindowText, Qt::black);
   window.setPalette(palette);
   window.setAutoFillBackground(true);
 
+  // Times New Roman alone: fontconfig's metric aliases find Liberation Serif.
   QFont font;
-  font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+  font.setFamilies({QStringLiteral("Times New Roman")});
   font.setPixelSize(19);
 
   QLabel* label1 = NewLabel(&window, font, 46, 18, 434, 48,
@@ -71,6 +80,7 @@ int main(int argc, char** argv) {
   button->setGeometry(176, 352, 161, 46);
   QPalette buttonPalette = button->palette();
   buttonPalette.setColor(QPalette::Button, QColor(255, 0, 255));
+  buttonPalette.setColor(QPalette::ButtonText, Qt::black);
   button->setPalette(buttonPalette);
   button->setDefault(true);
   NewLabel(&window, font, 46, 416, 434, 112, "", false);

@@ -22,6 +22,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import pixels  # noqa: E402
 from harness import TITLE, error_text, normalise_line_breaks, result_line  # noqa: E402
 
 PROGRAM = None  # set from the command line
@@ -449,6 +450,145 @@ class WaylandTest(E2ETest):
                 end(self, s)
                 self.assertEqual(s.wait_exit(timeout=5), 0)
                 self.assertEqual(s.stderr(), "", "the program printed nothing")
+
+
+def extents(accessible):
+    """(x, y, width, height) of a widget on the screen, as AT-SPI gives it."""
+    import pyatspi
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def inset(box, by):
+    x, y, w, h = box
+    return x + by, y + by, w - 2 * by, h - 2 * by
+
+
+def clip(box, within):
+    """The part of box inside within; both (x, y, width, height)."""
+    left, top = max(box[0], within[0]), max(box[1], within[1])
+    right = min(box[0] + box[2], within[0] + within[2])
+    bottom = min(box[1] + box[3], within[1] + within[3])
+    return left, top, max(0, right - left), max(0, bottom - top)
+
+
+class DarkDesktopTest(E2ETest):
+    """Text drawn straight onto the window's fixed colour reads whatever the
+    desktop's theme: on a screenshot of the real window, the ink of the
+    instructions and of the result line against the window's pale aqua at
+    7:1 or better (WCAG AAA), Start's caption on its fuchsia face at 4.5:1 or
+    better. The boxes follow the theme, and their colour shows that the
+    theme was in effect."""
+
+    WINDOW_COLOUR = (181, 249, 243)
+
+    ROWS = [
+        # name, the program's environment, whether the theme's boxes are dark
+        ("no desktop theme", {"QT_QPA_PLATFORMTHEME": None, "GTK_THEME": None}, False),
+        # Qt's GTK theme (qt6-gtk-platformtheme) starts GTK in the program,
+        # and GTK's own accessibility bridge then puts an empty second
+        # application of the same process on the accessibility bus, on
+        # which the AT-SPI client here hangs; NO_AT_BRIDGE keeps it off.
+        # Qt's own accessibility, which the harness reads, is unaffected.
+        ("GTK desktop theme, Adwaita dark",
+         {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark", "NO_AT_BRIDGE": "1"},
+         True),
+    ]
+
+    def test_text_contrast(self):
+        folder = tempfile.mkdtemp(prefix="project1-shots-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for number, (name, env, dark) in enumerate(self.ROWS):
+            with self.subTest(name), self.session(env=env) as s:
+                s.fill(*TYPICAL)
+                s.press("Return")
+                s.wait_result(TYPICAL_RESULT)
+                path = os.path.join(folder, f"{number}.png")
+                s.screenshot(path)
+                image = pixels.read_png(path)
+                # What lies outside the window's client area (the result
+                # line's rectangle runs past its bottom edge) is not the
+                # program's.
+                window = s.window_geometry()
+
+                for i, box in enumerate(s.boxes()):
+                    face = pixels.most_common(image, inset(extents(box), 3))
+                    if dark:
+                        self.assertLess(pixels.luminance(face), 0.1,
+                                        f"box {i + 1} is {face}, not dark: the theme was not "
+                                        "in effect (is qt6-gtk-platformtheme installed?)")
+                    else:
+                        self.assertGreater(pixels.luminance(face), 0.8,
+                                           f"box {i + 1} is {face}, not light")
+
+                for label, what in zip(s.labels(), ("instruction 1", "instruction 2",
+                                                    "instruction 3", "the result line")):
+                    box = clip(extents(label), window)
+                    self.assertEqual(pixels.most_common(image, box), self.WINDOW_COLOUR,
+                                     f"the window's colour behind {what}")
+                    ratio, ink = pixels.ink_contrast(image, box, self.WINDOW_COLOUR, min_ink=200)
+                    self.assertGreaterEqual(ratio, 7.0,
+                                            f"{what}: its ink at {ratio:.2f}:1 against the "
+                                            f"window ({ink} ink pixels)")
+
+                # Inside the style's frame; the face is shaded from top to bottom.
+                box = inset(extents(s.start_button()), 4)
+                faces = pixels.row_faces(image, box)
+                r, g, b = faces[box[1] + box[3] // 2]
+                self.assertTrue(r > 200 and b > 200 and g < min(r, b) - 60,
+                                f"Start's face is {(r, g, b)}, not fuchsia")
+                ratio, ink = pixels.ink_contrast(image, box, faces, min_ink=50)
+                self.assertGreaterEqual(ratio, 4.5, f"Start's caption at {ratio:.2f}:1 on its "
+                                                    f"face ({ink} ink pixels)")
+
+
+def window_icons(display, window):
+    """{size: [ARGB, ...]} of a window's _NET_WM_ICON, its square images."""
+    from Xlib import Xatom, display as xdisplay
+    dpy = xdisplay.Display(display)
+    try:
+        prop = dpy.create_resource_object("window", window).get_full_property(
+            dpy.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
+    finally:
+        dpy.close()
+    values = list(prop.value) if prop is not None else []
+    icons, at = {}, 0
+    while at + 2 <= len(values):
+        width, height = values[at], values[at + 1]
+        if width != height or at + 2 + width * height > len(values):
+            raise AssertionError(f"_NET_WM_ICON holds a {width}x{height} image")
+        icons[width] = values[at + 2:at + 2 + width * height]
+        at += 2 + width * height
+    return icons
+
+
+class WindowIconTest(E2ETest):
+    """The window's icon as window managers and task switchers read it
+    (_NET_WM_ICON): the sizes they ask for, 16 to 48 px, each the pixels of
+    that size's icon file, and nothing larger (launchers and docks take the
+    large sizes from the desktop entry's icon in the hicolor theme)."""
+
+    ICONS = pathlib.Path(__file__).resolve().parents[2] / "resources" / "icons"
+
+    def test_sizes_and_pixels(self):
+        with self.session() as s:
+            icons = window_icons(harness.desktop().display, s.window)
+        self.assertLessEqual({16, 32, 48}, set(icons), f"the sizes are {sorted(icons)}")
+        self.assertLessEqual(max(icons), 48, f"the sizes are {sorted(icons)}")
+        for size, argb in sorted(icons.items()):
+            with self.subTest(f"{size} px is icons/{size}.png"):
+                image = pixels.read_png(self.ICONS / f"{size}.png")
+                self.assertEqual((image.width, image.height), (size, size))
+                # Qt keeps icons premultiplied by their alpha: compare them so.
+                def premultiplied(r, g, b, a):
+                    return a, round(r * a / 255), round(g * a / 255), round(b * a / 255)
+                differing = 0
+                for i, value in enumerate(argb):
+                    shown = premultiplied((value >> 16) & 255, (value >> 8) & 255, value & 255,
+                                          value >> 24)
+                    wanted = premultiplied(*image.pixel(i % size, i // size))
+                    differing += any(abs(p - q) > 1 for p, q in zip(shown, wanted))
+                self.assertEqual(differing, 0, f"{differing} of {size * size} pixels differ")
 
 
 if __name__ == "__main__":

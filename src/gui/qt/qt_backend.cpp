@@ -1,13 +1,16 @@
 // The window toolkit's backend on Qt Widgets.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 
@@ -17,6 +20,7 @@
 #include "message_text.h"
 #include "native.h"
 #include "peers.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -35,18 +39,27 @@ TColor FromQColor(const QColor& color) {
   return RGBToColor(color.red(), color.green(), color.blue());
 }
 
-// Sets a widget's colour role; clDefault gives the toolkit's own and, for
-// filled widgets, no background at all.
-void ApplyColor(QWidget& widget, QPalette::ColorRole role, TColor color, bool fill) {
-  if (color == clDefault) {
-    widget.setPalette(QPalette());
-    widget.setAutoFillBackground(false);
-    return;
+// The colour of text drawn on a colour the layout gives a window or control:
+// the layout's default font colour, which is the window-text colour of a
+// light desktop. The layout's colours are chosen to go with it; a dark
+// desktop's light text would not read on them.
+const QColor kLayoutFontColor = Qt::black;
+
+// Gives a widget a colour of its own, on the face role, with text in the
+// layout's font colour; for filled widgets the face is the background. Only
+// those two roles are set: the others (a box's, a selection's) are the
+// desktop's. clDefault: no colour of its own, and no background of its own
+// either; the widget takes every colour from its window, and a window from
+// the desktop.
+void ApplyColor(QWidget& widget, QPalette::ColorRole face, QPalette::ColorRole text, TColor color,
+                bool fill) {
+  QPalette palette;  // no role set
+  if (color != clDefault) {
+    palette.setColor(face, ToQColor(color));
+    palette.setColor(text, kLayoutFontColor);
   }
-  QPalette palette = widget.palette();
-  palette.setColor(role, ToQColor(color));
   widget.setPalette(palette);
-  widget.setAutoFillBackground(fill);
+  widget.setAutoFillBackground(fill && color != clDefault);
 }
 
 // The colour a widget was given for a role, or clDefault.
@@ -57,6 +70,10 @@ TColor ColorOf(const QWidget& widget, QPalette::ColorRole role) {
 
 QFont ToQFont(const TFontResource& resource) {
   QFont font = QApplication::font();
+  // The family alone: where the system lacks it, fontconfig's metric aliases
+  // find its stand-in (Times New Roman: Liberation Serif). Naming the
+  // stand-in too, by a Qt font substitution, draws the same glyphs but makes
+  // Qt look up every script's fallback fonts for both names.
   if (std::string_view(resource.Name) != "default") font.setFamilies({ToQt(resource.Name)});
   if (resource.Height < 0) {
     font.setPixelSize(-resource.Height);
@@ -156,7 +173,9 @@ class LabelPeer final : public ControlPeer<TLabelPeer, QLabel> {
   }
   void SetWordWrap(bool wordWrap) override { widget_->setWordWrap(wordWrap); }
   bool WordWrap() const override { return widget_->wordWrap(); }
-  void SetColor(TColor color) override { ApplyColor(*widget_, QPalette::Window, color, true); }
+  void SetColor(TColor color) override {
+    ApplyColor(*widget_, QPalette::Window, QPalette::WindowText, color, true);
+  }
   TColor Color() const override {
     return widget_->autoFillBackground() ? ColorOf(*widget_, QPalette::Window) : clDefault;
   }
@@ -193,7 +212,9 @@ class ButtonPeer final : public ControlPeer<TButtonPeer, QPushButton> {
   }
   void SetCaption(const std::string& caption) override { widget_->setText(ToQt(caption)); }
   std::string Caption() const override { return FromQt(widget_->text()); }
-  void SetColor(TColor color) override { ApplyColor(*widget_, QPalette::Button, color, false); }
+  void SetColor(TColor color) override {
+    ApplyColor(*widget_, QPalette::Button, QPalette::ButtonText, color, false);
+  }
   TColor Color() const override { return ColorOf(*widget_, QPalette::Button); }
   void SetHint(const std::string& hint) override { widget_->setToolTip(ToQt(hint)); }
   std::string Hint() const override { return FromQt(widget_->toolTip()); }
@@ -271,7 +292,9 @@ class WindowPeer final : public ControlPeer<TWindowPeer, FormWidget> {
 
   void SetCaption(const std::string& caption) override { widget_->setWindowTitle(ToQt(caption)); }
   std::string Caption() const override { return FromQt(widget_->windowTitle()); }
-  void SetColor(TColor color) override { ApplyColor(*widget_, QPalette::Window, color, true); }
+  void SetColor(TColor color) override {
+    ApplyColor(*widget_, QPalette::Window, QPalette::WindowText, color, true);
+  }
   TColor Color() const override { return ColorOf(*widget_, QPalette::Window); }
 
   void SetBorder(TFormBorderStyle style, unsigned borderIcons) override {
@@ -352,14 +375,18 @@ void Initialize(const std::string& programPath) {
   QApplication::setStyle(QStringLiteral("Fusion"));
   // Closing the main window ends the program; other windows never do.
   QApplication::setQuitOnLastWindowClosed(false);
-  // Metric-compatible stand-ins for fonts the windows may name.
-  QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-  // addFile passes over a file it cannot read, and the icon then has no size.
+  // The window's icon. Its files are PNG: read with Qt's own PNG reader,
+  // without first loading every image format plugin to ask whether it reads
+  // PNG too. A file that cannot be read is passed over.
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+  for (int size : kWindowIconSizes) {
+    QFile file(QStringLiteral(":/icons/%1.png").arg(size));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    QImageReader reader(&file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
   if (!icon.availableSizes().isEmpty()) QApplication::setWindowIcon(icon);
 }
 
