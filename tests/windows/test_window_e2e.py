@@ -269,14 +269,22 @@ class KeyboardTest(WindowSession):
                 self.assertTrue(self.line_becomes(line), "the result line is %r" %
                                 self.refreshed()["Label4"]["text"])
 
-    def test_modified_enter_does_nothing(self):
+    def test_modified_enter_does_nothing_and_the_box_keeps_the_keyboard(self):
         # A press would bring up the error box: the second box is empty.
+        # Each key is followed by a digit typed into the same box.
         self.click(self.controls["Edit1"])
         self.session.type("1")
-        for key in ("shift+Return", "ctrl+Return", "shift+KP_Enter", "ctrl+KP_Enter"):
+        typed = "1"
+        for digit, key in enumerate(("shift+Return", "ctrl+Return", "alt+Return",
+                                     "shift+KP_Enter", "ctrl+KP_Enter", "alt+KP_Enter"), 2):
             with self.subTest(key):
                 self.session.key(key)
-                self.assertTrue(self.no_box(0.5), "%s pressed Start" % key)
+                self.session.type(str(digit))
+                typed += str(digit)
+                self.assertTrue(wait_for(lambda: self.refreshed()["Edit1"]["text"] == typed),
+                                "the first box holds %r after %s, not %r" % (
+                                    self.refreshed()["Edit1"]["text"], key, typed))
+        self.assertTrue(self.no_box(0.5), "a modified Enter pressed Start")
         self.assertEqual(self.refreshed()["Label4"]["text"], "")
 
     def test_one_enter_is_one_press(self):
