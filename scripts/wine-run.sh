@@ -7,7 +7,7 @@
 #   wine-run.sh msiexec /i PACKAGE.msi /qn    (a program of the prefix)
 # The Wine root is PROJECT1_WINE_ROOT, or else the folder wine/ of the build
 # tree the program lies in (the one holding CMakeCache.txt). The time limit is
-# PROJECT1_WINE_TIMEOUT seconds (120).
+# PROJECT1_WINE_TIMEOUT seconds (120; 0 for none, for a program run by hand).
 #
 # The prefix is made on the first run (wine-env.sh). Wine's own processes
 # inherit the output of the program that started them and may outlive it,
