@@ -364,7 +364,8 @@ class ErrorBoxTest(WindowSession):
                  lambda by_id: self.session.click_button(by_id[IDCANCEL])))
         for i, (row, answer) in enumerate(rows):
             with self.subTest(row):
-                if i:
+                if i:  # a program of its own for each answer
+                    self.tearDown()
                     self.setUp()
                 _, by_id = self.show_box()
                 answer(by_id)
