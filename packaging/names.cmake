@@ -23,3 +23,9 @@ set(PROJECT1_DEB_NAME "zorbinka")
 set(PROJECT1_INSTALL_COMPONENT "zorbinka")
 # Pixel sizes of the PNG icons in resources/icons/, one file per size.
 set(PROJECT1_ICON_SIZES 16 32 48 64 128 256)
+# The name the user sees: the window's caption, the Start menu's shortcut
+# and the Windows uninstall entry.
+set(PROJECT1_DISPLAY_NAME "Зорбинка")
+# The folder under Program Files the Windows package installs into, and the
+# Latin spelling of the name.
+set(PROJECT1_WINDOWS_FOLDER "Zorbinka")

@@ -15,7 +15,8 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 # recommends (ensure_packages --no-recommends), which would add about a
 # hundred packages the build never uses.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps)
+  wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
+  wixl msitools)
 
 # ensure_packages [--no-recommends] PACKAGE...
 ensure_packages() {

@@ -14,7 +14,9 @@ wine_env() {
   export HOME=$root/home
   export XDG_CONFIG_HOME=$root/home/.config XDG_CACHE_HOME=$root/home/.cache
   export XDG_DATA_HOME=$root/home/.local/share
-  export WINEDEBUG=-all
+  # Wine's own messages off, but for the one telling that a process could
+  # not start (wine-run.sh runs it again).
+  export WINEDEBUG=-all,err+virtual
   # No Mono or Gecko installer, no menu entries or file associations.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   # Wine turns program arguments and key names to UTF-16 through the C

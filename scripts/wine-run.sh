@@ -4,9 +4,10 @@
 # (0-255; 124 when the limit ran out). It is the cross build's
 # CMAKE_CROSSCOMPILING_EMULATOR:
 #   wine-run.sh PROGRAM.exe ARGUMENT...
+#   wine-run.sh msiexec /i PACKAGE.msi /qn    (a program of the prefix)
 # The Wine root is PROJECT1_WINE_ROOT, or else the folder wine/ of the build
 # tree the program lies in (the one holding CMakeCache.txt). The time limit is
-# PROJECT1_WINE_TIMEOUT seconds (120).
+# PROJECT1_WINE_TIMEOUT seconds (120; 0 for none, for a program run by hand).
 #
 # The prefix is made on the first run (wine-env.sh). Wine's own processes
 # inherit the output of the program that started them and may outlive it,
@@ -17,11 +18,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM.exe [ARGUMENT...]" >&2; exit 2; }
-program=$(realpath -m "$1")
+# A file, or a program of the prefix named without a folder (msiexec, reg).
+program=$1
+[[ $program == */* || -e $program ]] && program=$(realpath -m "$program")
 shift
 
 root=${PROJECT1_WINE_ROOT:-}
 if [ -z "$root" ]; then
+  [[ $program == /* ]] || { echo "$0: set PROJECT1_WINE_ROOT to run $program" >&2; exit 2; }
   dir=$(dirname "$program")
   while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
   [ -f "$dir/CMakeCache.txt" ] ||
@@ -40,9 +44,17 @@ wine_prefix "$root" || { echo "$0: cannot make the Wine prefix (see $root/sessio
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -rf "$out"' EXIT
-timeout -k 5 "${PROJECT1_WINE_TIMEOUT:-120}" wine "$program" "$@" \
-  </dev/null >"$out/stdout" 2>"$out/stderr"
-rc=$?
+# Now and then Wine cannot start the process at all: the address it keeps
+# for the data shared with its server is taken ("failed to map the shared
+# user data"), and wine ends with 1 before the program runs. Such a run is
+# made again, twice at most.
+for attempt in 1 2 3; do
+  timeout -k 5 "${PROJECT1_WINE_TIMEOUT:-120}" wine "$program" "$@" \
+    </dev/null >"$out/stdout" 2>"$out/stderr"
+  rc=$?
+  [ $rc -eq 1 ] && grep -q "failed to map the shared user data" "$out/stderr" || break
+  echo "$0: Wine could not start $program (attempt $attempt)" >&2
+done
 cat "$out/stdout"
 cat "$out/stderr" >&2
 [ $rc -eq 124 ] && echo "$0: $program ran out of time (${PROJECT1_WINE_TIMEOUT:-120} s)" >&2

@@ -29,8 +29,14 @@ case $1 in
       2) echo "wineserver already running" ;;
       *) echo "wineserver failed ($rc), see $log" >&2; exit 1 ;;
     esac
-    # Services, device drivers and the desktop start now, not inside a test.
+    # Services and device drivers start now, not inside a test.
     wineboot </dev/null >>"$log" 2>&1
+    # The RPC service too (exit code 1: it runs already). Left to the first
+    # program that opens a window, it would start in the middle of that
+    # program's start-up with the services' locale and write that locale's
+    # number format over the user's in the registry, which the program is
+    # about to read.
+    wine net start RpcSs </dev/null >>"$log" 2>&1 || true
     ;;
   stop)
     wineserver -k </dev/null >>"$log" 2>&1 || true

@@ -1,8 +1,11 @@
 #!/bin/bash
 # Start-up benchmark of the Windows build under Wine: from spawning an
-# executable to its window being mapped on the X server, in one Xvfb (no
-# window manager) and one wineserver session (wine_startup.py). Prints the
-# median, lowest and highest of RUNS runs; nothing here passes or fails.
+# executable to its window being mapped on the X server, for the program
+# (project1.exe) and the bare Win32 twin of its window, taking turns in one
+# Xvfb (no window manager) and one wineserver session (wine_startup.py).
+# Prints the median, lowest and highest of RUNS runs of each and the ratio
+# program/twin of the medians, for the executables as built and stripped;
+# nothing here passes or fails.
 #
 #   bench/startup/run_wine.sh [BUILD_DIR]     default: build-windows/ of the tree
 #
@@ -27,11 +30,22 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
       -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
   fi
 fi
-cmake --build "$build" -j"$(nproc)" --target win32_twin inspector
+cmake --build "$build" -j"$(nproc)" --target project1 win32_twin inspector
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 echo "build: $build ($build_type)"
 
-# The programs measured, each as NAME=EXECUTABLE.
+# Both also stripped, as the packages ship the program: Wine reads an
+# executable's debugging information with the rest of its image.
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+stripped=$build/bench/startup
+mkdir -p "$stripped"
+"$strip" --strip-all -o "$stripped/project1.exe" "$build/project1.exe"
+"$strip" --strip-all -o "$stripped/win32_twin.exe" "$build/tests/windows/win32_twin.exe"
+ls -l "$build/project1.exe" "$build/tests/windows/win32_twin.exe" "$stripped"/*.exe
+
+# The programs measured, each as NAME=EXECUTABLE, and the ratios shown.
 /usr/bin/python3 "$here/wine_startup.py" --wine-root "$build/wine" --runs "$runs" \
   --inspector "$build/tests/windows/inspector.exe" \
-  "twin=$build/tests/windows/win32_twin.exe"
+  --ratio program/twin --ratio program-stripped/twin-stripped \
+  "program=$build/project1.exe" "twin=$build/tests/windows/win32_twin.exe" \
+  "program-stripped=$stripped/project1.exe" "twin-stripped=$stripped/win32_twin.exe"

@@ -1,9 +1,8 @@
 // The program's main window written directly against the Win32 API, as the
-// yardstick for the Windows program's start-up and as the window the Windows
-// end-to-end tools are checked against: the same eight controls, texts,
-// fonts, geometry, colours, icon and manifest, the default button and the
-// keyboard handling of a dialog. Start does not reckon: it writes the number
-// of presses into the result line, so that a test can see each press.
+// yardstick for the Windows program's start-up: the same eight controls,
+// texts, fonts, geometry, colours, icon and manifest, the default button and
+// the keyboard handling of a dialog. Start does nothing: what happens after
+// the window is up is not measured.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -24,13 +23,11 @@ struct Rect {
 struct Twin {
   HWND window = nullptr;
   HWND start = nullptr;
-  HWND result = nullptr;
   HWND focus = nullptr;  // the control that had the focus when the window was left
   HBRUSH background = nullptr;
   HBRUSH buttonFace = nullptr;
   HFONT labelFont = nullptr;
   HFONT messageFont = nullptr;
-  int presses = 0;
 };
 
 Twin twin;
@@ -72,8 +69,8 @@ void CreateControls() {
                           {176, 352, 161, 46}, kStartId, twin.messageFont);
   // One line, centred, cut off at the label's edges: a static control of its
   // own drawing, since a centred static wraps.
-  twin.result = NewControl(L"STATIC", L"", SS_OWNERDRAW | SS_NOPREFIX, 0, {46, 416, 434, 112},
-                           kResultId, twin.labelFont);
+  NewControl(L"STATIC", L"", SS_OWNERDRAW | SS_NOPREFIX, 0, {46, 416, 434, 112}, kResultId,
+             twin.labelFont);
   twin.focus = edit1;
 }
 
@@ -124,13 +121,6 @@ void DrawResultLine(const DRAWITEMSTRUCT& item) {
   SelectObject(item.hDC, oldFont);
 }
 
-void Start() {
-  ++twin.presses;
-  const std::wstring line = L"Старт " + std::to_wstring(twin.presses);
-  SetWindowTextW(twin.result, line.c_str());
-  InvalidateRect(twin.result, nullptr, TRUE);
-}
-
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -156,9 +146,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case DM_GETDEFID:
       // Enter in a box (IsDialogMessageW) presses the default button.
       return MAKELRESULT(kStartId, DC_HASDEFID);
-    case WM_COMMAND:
-      if (LOWORD(wParam) == kStartId && HIWORD(wParam) == BN_CLICKED) Start();
-      return 0;
     case WM_ACTIVATE:
       // The focus comes back to where it was when the window is left and
       // entered again.

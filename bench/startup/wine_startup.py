@@ -3,7 +3,8 @@
 main window being mapped on the X server. A benchmark: it prints figures and
 passes or fails on none of them.
 
-    wine_startup.py --wine-root ROOT [--runs N] [--caption TEXT] NAME=PROGRAM.exe ...
+    wine_startup.py --wine-root ROOT [--runs N] [--caption TEXT] [--ratio NAME/NAME]...
+        NAME=PROGRAM.exe ...
 
 All runs happen in one session (one Xvfb with no window manager, one
 persistent wineserver; tests/windows/wine_session.py). Each program is first
@@ -13,10 +14,14 @@ turns for N rounds. The clock starts just before the program is spawned
 (wine itself, not a wrapper script) and stops when an X event listener on
 the root window sees the MapNotify of a window with the caption; the window
 is then closed through WM_DELETE_WINDOW (as a window manager would) and the
-time to the program's end is shown as well.
+time to the program's end is shown as well, and so is the CPU time the
+program's process took until its window was mapped (less disturbed by other
+load on the machine than the wall time). --ratio A/B shows the median of A
+divided by that of B.
 """
 
 import argparse
+import glob
 import os
 import pathlib
 import select
@@ -27,6 +32,7 @@ import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(ROOT / "tests" / "windows"))
 from wine_session import WineSession  # noqa: E402
 
@@ -86,9 +92,22 @@ class MapWatcher:
         self.x.flush()
 
 
+def cpu_ms(pid):
+    """CPU time so far of all threads of a process (schedstat), in ms."""
+    total = 0
+    for stat in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try:
+            with open(stat) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):  # a thread that ended meanwhile
+            pass
+    return total / 1e6
+
+
 def run_once(env, exe, watcher, caption, workdir):
-    """Milliseconds from spawn to the window mapped, and from the close
-    request to the program's end."""
+    """Milliseconds from spawn to the window mapped, the CPU time the
+    program's process took until then, and the time from the close request
+    to the program's end. wine runs the program in the process it starts."""
     watcher.drain()
     log = open(workdir / (exe.stem + ".log"), "ab")
     started = time.monotonic()
@@ -97,6 +116,7 @@ def run_once(env, exe, watcher, caption, workdir):
     log.close()
     try:
         mapped, window = watcher.wait_mapped(caption, started + 60)
+        cpu = cpu_ms(process.pid)
         closing = time.monotonic()
         watcher.close(window)
         if process.wait(30) != 0:
@@ -106,7 +126,7 @@ def run_once(env, exe, watcher, caption, workdir):
         if process.poll() is None:
             process.kill()
             process.wait()
-    return (mapped - started) * 1000, (ended - closing) * 1000
+    return (mapped - started) * 1000, cpu, (ended - closing) * 1000
 
 
 def main():
@@ -115,12 +135,18 @@ def main():
     parser.add_argument("--inspector", required=True, type=pathlib.Path)
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--caption", default="Зорбинка")
+    parser.add_argument("--ratio", action="append", default=[], metavar="NAME/NAME")
     parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM.exe")
     args = parser.parse_args()
     programs = []
     for item in args.programs:
         name, _, path = item.partition("=")
         programs.append((name, pathlib.Path(path).resolve()))
+
+    names = {name for name, _ in programs}
+    for ratio in args.ratio:
+        if not set(ratio.split("/")) <= names or ratio.count("/") != 1:
+            parser.error("--ratio %s: not two of the programs' names" % ratio)
 
     workdir = args.wine_root.resolve() / "bench"
     workdir.mkdir(parents=True, exist_ok=True)
@@ -130,27 +156,32 @@ def main():
         watcher = MapWatcher(session.x)
         first = {name: run_once(env, exe, watcher, args.caption, workdir)[0]
                  for name, exe in programs}
-        times = {name: [] for name, _ in programs}
-        closes = {name: [] for name, _ in programs}
+        runs = {name: [] for name, _ in programs}
         for _ in range(args.runs):
             for name, exe in programs:
-                to_map, to_end = run_once(env, exe, watcher, args.caption, workdir)
-                times[name].append(to_map)
-                closes[name].append(to_end)
+                runs[name].append(run_once(env, exe, watcher, args.caption, workdir))
         wine = subprocess.run(["wine", "--version"], env=env, capture_output=True, text=True)
+
+    def median(name, column):
+        return statistics.median(run[column] for run in runs[name])
 
     print("Start-up under %s: spawn to window mapped (MapNotify), Xvfb with no window "
           "manager, one wineserver; %d rounds after one warm-up run each"
           % (wine.stdout.strip(), args.runs))
-    print("%-10s %10s %8s %8s %9s %11s %14s" % (
-        "program", "median ms", "min ms", "max ms", "stdev ms", "warm-up ms",
+    print("%-16s %10s %8s %8s %9s %11s %9s %14s" % (
+        "program", "median ms", "min ms", "max ms", "stdev ms", "warm-up ms", "CPU ms",
         "close->end ms"))
     for name, _ in programs:
-        t = times[name]
-        print("%-10s %10.1f %8.1f %8.1f %9.1f %11.1f %14.1f" % (
+        t = [run[0] for run in runs[name]]
+        print("%-16s %10.1f %8.1f %8.1f %9.1f %11.1f %9.1f %14.1f" % (
             name, statistics.median(t), min(t), max(t),
-            statistics.stdev(t) if len(t) > 1 else 0, first[name],
-            statistics.median(closes[name])))
+            statistics.stdev(t) if len(t) > 1 else 0, first[name], median(name, 1),
+            median(name, 2)))
+    print("CPU ms: the program's process until its window was mapped (median).")
+    for ratio in args.ratio:
+        a, _, b = ratio.partition("/")
+        print("%s: %.3f to the window mapped, %.3f in CPU time" % (
+            ratio, median(a, 0) / median(b, 0), median(a, 1) / median(b, 1)))
 
 
 if __name__ == "__main__":

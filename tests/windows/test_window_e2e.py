@@ -1,21 +1,26 @@
 #!/usr/bin/python3
-"""End to end under Wine: a Windows build of the main window in a real X window
-on a private Xvfb with no window manager, driven with the real keyboard and
-mouse (xdotool) and read back through the inspector.
+"""End to end under Wine: the Windows program in a real X window on an Xvfb
+with no window manager, driven with the real keyboard and mouse (xdotool) and
+read back through the inspector.
 
-    test_window_e2e.py --exe WINDOW.exe --inspector inspector.exe --wine-root ROOT
-        [--artifacts DIR] [unittest arguments]
+    test_window_e2e.py --exe project1.exe --inspector inspector.exe --wine-root ROOT
+        [--artifacts DIR] [--locale LC_ALL] [unittest arguments]
 
-The checks hold for any build of the main window: the bare Win32 twin of the
-start-up benchmark now, the program later. Screenshots go to DIR.
+Without --locale every class but LocaleTest runs, with checks that hold in
+any locale. With it (e.g. `--locale ru_RU.UTF-8 LocaleTest`) the program and
+the inspector run under that LC_ALL and LocaleTest checks the result line in
+its number format; no other Wine program may start meanwhile (ctest: RUN_SERIAL).
+Screenshots and program copies go to DIR.
 """
 
 import argparse
 import pathlib
+import shutil
 import sys
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from wine_session import WineSession  # noqa: E402
 
@@ -24,7 +29,8 @@ CAPTION = "Зорбинка"
 WINDOW_COLOUR = (181, 249, 243)
 FUCHSIA = (255, 0, 255)
 
-# Control, class, text, rectangle in the client area, whether it is a Tab stop.
+# Control, class, text, rectangle in the client area, whether it is a Tab
+# stop; in the layout's order, which is the order the controls are made in.
 CONTROLS = [
     ("Label1", "Static", "От суммы дня рождения и номера месяца отнимите ваш возраст.",
      [46, 18, 434, 48], False),
@@ -38,23 +44,52 @@ CONTROLS = [
     ("Button1", "Button", "Старт", [176, 352, 161, 46], True),
     ("Label4", "Static", "", [46, 416, 434, 112], False),
 ]
+# The order in which the system holds them (z-order, which Tab follows): each
+# box comes right after the label that names it, as screen readers expect.
+Z_ORDER = ["Label1", "Edit1", "Label2", "Edit2", "Label3", "Edit3", "Button1", "Label4"]
+
+# The error box.
+IDOK, IDCANCEL, TEXT_ID = 1, 2, 0xFFFF
+BOX_TEXT = ('"{}" is an invalid float.\r\rPress OK to ignore and risk data corruption.\r'
+            "Press Cancel to kill the program.")
+
+# The result line for entries 1, 2 and 4 (day 1.5, month 2.5, age 3) in each
+# locale LocaleTest runs in.
+DECIMAL_SEPARATOR = {"ru_RU.UTF-8": ",", "de_DE.UTF-8": ",", "en_US.UTF-8": "."}
+
+
+def result_line(day, month, age):
+    return "   День рождения   %s   Месяц    %s   Ваш возраст   %s" % (day, month, age)
 
 
 def controls_by_name(window):
-    """The window's controls in creation order, named as in CONTROLS."""
-    children = window["children"]
+    """The window's controls named as in CONTROLS. The program numbers its
+    controls in the order it makes them; the inspector lists them in z-order."""
+    children = sorted(window["children"], key=lambda child: child["id"])
     if len(children) != len(CONTROLS):
         raise AssertionError("%d controls, not %d: %s" % (
             len(children), len(CONTROLS), [c["class"] for c in children]))
     return {name: child for (name, *_), child in zip(CONTROLS, children)}
 
 
+def wait_for(condition, timeout=5):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 class WindowSession(unittest.TestCase):
-    """One session per class; each test starts the window anew."""
+    """One session per class; each test starts the program anew."""
+
+    exe = None  # the program's file, when not ARGS.exe
 
     @classmethod
     def setUpClass(cls):
-        cls.session = WineSession(ARGS.wine_root, ARGS.inspector, ARGS.artifacts / cls.__name__)
+        cls.session = WineSession(ARGS.wine_root, ARGS.inspector, ARGS.artifacts / cls.__name__,
+                                  locale=ARGS.locale)
         cls.session.open()
 
     @classmethod
@@ -62,22 +97,35 @@ class WindowSession(unittest.TestCase):
         cls.session.close_session()
 
     def setUp(self):
-        self.program = self.session.start(ARGS.exe, timeout=60)
-        self.window = self.session.wait_window(CAPTION)
+        # The window of this program, not one that an earlier one left.
+        earlier = {window["hwnd"] for window in self.session.windows()}
+        self.program = self.session.start(self.exe or ARGS.exe, timeout=120)
+        self.window = self.session.wait_window(CAPTION, besides=earlier)
         self.controls = controls_by_name(self.window)
 
     def tearDown(self):
-        if self.program.running():
-            self.session.close(self.window)
-            try:
-                self.program.wait(10)
-            except Exception:
-                self.program.kill()
+        if not self.program.running():
+            return
+        # WM_CLOSE to an error box, where it means Cancel, or else to the window.
+        windows = [w for w in self.session.windows() if w["pid"] == self.window["pid"]]
+        boxes = [w for w in windows if w["class"] == "#32770"]
+        for window in boxes or windows:
+            self.session.close(window)
+        try:
+            self.program.wait(10)
+        except Exception:
+            self.program.kill()
 
+    # --- reading back ------------------------------------------------------------
     def refreshed(self):
         window = self.session.window(self.window["hwnd"])
         self.assertIsNotNone(window, "the window has gone")
         return controls_by_name(window)
+
+    def texts(self):
+        """The boxes' texts and the result line."""
+        controls = self.refreshed()
+        return {name: controls[name]["text"] for name in ("Edit1", "Edit2", "Edit3", "Label4")}
 
     def focused_name(self):
         focused = self.session.focused(self.window)
@@ -86,37 +134,73 @@ class WindowSession(unittest.TestCase):
                 return name
         return None
 
-    def wait_for(self, condition, timeout=5):
-        deadline = time.monotonic() + timeout
-        while not condition():
-            if time.monotonic() > deadline:
+    def box(self, caption="project1", timeout=10):
+        """The error box, with its controls by id."""
+        box = self.session.wait_window(caption, timeout=timeout, window_class="#32770")
+        return box, {c["id"]: c for c in box["children"]}
+
+    def no_box(self, seconds):
+        """Whether no dialog box of the program comes up within `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if any(w["class"] == "#32770" and w["pid"] == self.window["pid"]
+                   for w in self.session.windows()):
                 return False
-            time.sleep(0.05)
+            time.sleep(0.1)
         return True
+
+    # --- acting ------------------------------------------------------------------
+    def click(self, control):
+        x, y, width, height = control["rect"]
+        self.session.click(x + width // 2, y + height // 2)
+
+    def fill(self, name, text):
+        """Clicks into a box and replaces its text by typing."""
+        self.click(self.controls[name])
+        self.session.key("End", "shift+Home", "Delete")
+        if text:
+            self.session.type(text)
+        self.assertTrue(wait_for(lambda: self.refreshed()[name]["text"] == text),
+                        "%s holds %r, not %r" % (name, self.refreshed()[name]["text"], text))
+
+    def fill_all(self, first, second, third):
+        for name, text in zip(("Edit1", "Edit2", "Edit3"), (first, second, third)):
+            self.fill(name, text)
+
+    def line_becomes(self, expected, timeout=5):
+        return wait_for(lambda: self.refreshed()["Label4"]["text"] == expected, timeout)
+
+    def ends_with_exit_code_0(self, how):
+        self.assertEqual(self.program.wait(15), 0, "ended by %s" % how)
 
 
 class LayoutTest(WindowSession):
     def test_window_frame_and_client_area(self):
         window = self.window
+        self.assertEqual(window["class"], "Project1Window", "the program's window, not a twin")
         self.assertEqual(window["rect"][:2], [304, 116], "the frame's top-left corner")
         self.assertEqual(window["client"][2:], [498, 520], "the client area's size")
         for flag in ("WS_CAPTION", "WS_SYSMENU", "WS_THICKFRAME", "WS_MINIMIZEBOX",
                      "WS_MAXIMIZEBOX"):
             with self.subTest(flag=flag):
                 self.assertIn(flag, window["flags"])
+        self.assertNotIn("WS_MAXIMIZE", window["flags"])
 
     def test_controls_classes_texts_and_rectangles(self):
-        for (name, cls, text, rect, _), control in zip(CONTROLS, self.window["children"]):
+        for name, cls, text, rect, _ in CONTROLS:
+            control = self.controls[name]
             with self.subTest(control=name):
                 self.assertEqual(control["class"].lower(), cls.lower())
                 self.assertEqual(control["text"], text)
                 self.assertEqual(control["in_client"], rect)
                 self.assertTrue(control["visible"])
 
-    def test_tab_stops_and_default_button(self):
+    def test_tab_stops_z_order_and_default_button(self):
         for name, _, _, _, tab_stop in CONTROLS:
             with self.subTest(control=name):
                 self.assertEqual("WS_TABSTOP" in self.controls[name]["flags"], tab_stop)
+        by_hwnd = {c["hwnd"]: name for name, c in self.controls.items()}
+        self.assertEqual([by_hwnd[c["hwnd"]] for c in self.window["children"]], Z_ORDER)
         self.assertIn("BS_DEFPUSHBUTTON", self.controls["Button1"]["flags"])
 
     def test_cyrillic_caption_reaches_the_x_window(self):
@@ -129,74 +213,229 @@ class LayoutTest(WindowSession):
         picture = self.session.screenshot()
         picture.save_png(ARGS.artifacts / "window.png")
         client_x, client_y = self.window["client"][:2]
-        # The window's colour between the controls and below the result line's text.
-        for x, y in ((10, 10), (250, 200), (490, 510)):
+        # The window's colour between the controls, in an empty label and
+        # below the result line's text.
+        for x, y in ((10, 10), (250, 200), (250, 440), (490, 510)):
             with self.subTest(point=(x, y)):
                 self.assertEqual(picture.pixel(client_x + x, client_y + y), WINDOW_COLOUR)
         # The Start button's face, within its edges.
         x, y, width, height = self.controls["Button1"]["rect"]
         face = [x + 4, y + 4, width - 8, height - 8]
         self.assertGreater(picture.share(FUCHSIA, face), 0.8, "the button's face is fuchsia")
-        # The labels are drawn: dark text on the window's colour.
-        x, y, width, height = self.controls["Label1"]["rect"]
-        self.assertLess(picture.share(WINDOW_COLOUR, [x, y, width, height]), 0.97)
+        # The instructions are drawn: dark text on the window's colour.
+        for name in ("Label1", "Label2", "Label3"):
+            with self.subTest(label=name):
+                x, y, width, height = self.controls[name]["rect"]
+                self.assertLess(picture.share(WINDOW_COLOUR, [x, y, width, height]), 0.97)
 
 
 class KeyboardTest(WindowSession):
     def test_focus_starts_in_the_first_box(self):
-        self.assertTrue(self.wait_for(lambda: self.focused_name() == "Edit1"),
+        self.assertTrue(wait_for(lambda: self.focused_name() == "Edit1"),
                         "focus is in %s" % self.focused_name())
 
     def test_tab_and_shift_tab_order(self):
-        self.assertTrue(self.wait_for(lambda: self.focused_name() == "Edit1"))
+        self.assertTrue(wait_for(lambda: self.focused_name() == "Edit1"))
         for key, expected in (("Tab", "Edit2"), ("Tab", "Edit3"), ("Tab", "Button1"),
                               ("Tab", "Edit1"), ("shift+Tab", "Button1"),
-                              ("shift+Tab", "Edit3")):
+                              ("shift+Tab", "Edit3"), ("shift+Tab", "Edit2"),
+                              ("shift+Tab", "Edit1")):
             with self.subTest(key=key, expected=expected):
                 self.session.key(key)
-                self.assertTrue(self.wait_for(lambda: self.focused_name() == expected),
+                self.assertTrue(wait_for(lambda: self.focused_name() == expected),
                                 "after %s the focus is in %s" % (key, self.focused_name()))
 
     def test_typed_text_arrives_as_typed(self):
         self.session.type("-9 12,5 абв")
-        self.assertTrue(self.wait_for(
-            lambda: self.refreshed()["Edit1"]["text"] == "-9 12,5 абв"),
-            "the first box holds %r" % self.refreshed()["Edit1"]["text"])
+        self.assertTrue(wait_for(lambda: self.refreshed()["Edit1"]["text"] == "-9 12,5 абв"),
+                        "the first box holds %r" % self.refreshed()["Edit1"]["text"])
 
-    def test_enter_presses_the_default_button_and_modified_enter_does_not(self):
-        presses = 0
-        for key, presses_start in (("shift+Return", False), ("ctrl+Return", False),
-                                   ("Return", True), ("Tab", False), ("Return", True)):
-            with self.subTest(key=key):
+    def test_enter_in_a_box_presses_start(self):
+        # Before each row the third box gets a new entry, so that each press
+        # shows a new result line: with -9 and 39 before it, the entry n
+        # gives day 15, month (n - 9) / 2 and age (n + 39) / 2.
+        self.fill_all("-9", "39", "")
+        rows = (("return_in_the_first_box", "Edit1", "Return", 21),
+                ("keypad_enter_in_the_second_box", "Edit2", "KP_Enter", 23),
+                ("return_in_the_third_box", "Edit3", "Return", 25),
+                ("keypad_enter_in_the_third_box", "Edit3", "KP_Enter", 27))
+        for row, box, key, n in rows:
+            with self.subTest(row):
+                self.fill("Edit3", str(n))
+                if box != "Edit3":
+                    self.click(self.controls[box])
                 self.session.key(key)
-                presses += presses_start
-                expected = "Старт %d" % presses if presses else ""
-                self.wait_for(lambda: self.refreshed()["Label4"]["text"] == expected, 1)
-                self.assertEqual(self.refreshed()["Label4"]["text"], expected)
+                line = result_line(15, (n - 9) // 2, (n + 39) // 2)
+                self.assertTrue(self.line_becomes(line), "the result line is %r" %
+                                self.refreshed()["Label4"]["text"])
 
-    def test_mouse_click_on_the_button(self):
-        x, y, width, height = self.controls["Button1"]["rect"]
-        self.session.click(x + width // 2, y + height // 2)
-        self.assertTrue(self.wait_for(
-            lambda: self.refreshed()["Label4"]["text"] == "Старт 1"))
+    def test_modified_enter_does_nothing_and_the_box_keeps_the_keyboard(self):
+        # A press would bring up the error box: the second box is empty.
+        # Each key is followed by a digit typed into the same box.
+        self.click(self.controls["Edit1"])
+        self.session.type("1")
+        typed = "1"
+        for digit, key in enumerate(("shift+Return", "ctrl+Return", "alt+Return",
+                                     "shift+KP_Enter", "ctrl+KP_Enter", "alt+KP_Enter"), 2):
+            with self.subTest(key):
+                self.session.key(key)
+                self.session.type(str(digit))
+                typed += str(digit)
+                self.assertTrue(wait_for(lambda: self.refreshed()["Edit1"]["text"] == typed),
+                                "the first box holds %r after %s, not %r" % (
+                                    self.refreshed()["Edit1"]["text"], key, typed))
+        self.assertTrue(self.no_box(0.5), "a modified Enter pressed Start")
+        self.assertEqual(self.refreshed()["Label4"]["text"], "")
+
+    def test_one_enter_is_one_press(self):
+        # Each press of Start with a text that is not a number brings up one
+        # error box: a second press would bring up a second one after OK.
+        self.fill("Edit1", "abc")
+        for key in ("Return", "KP_Enter"):
+            with self.subTest(key):
+                self.session.key(key)
+                _, by_id = self.box()
+                self.session.click_button(by_id[IDOK])
+                self.assertTrue(self.no_box(1.0), "a second box came up after %s" % key)
+        self.assertTrue(self.program.running())
+
+
+class ReckoningTest(WindowSession):
+    def test_day_month_and_age_by_enter(self):
+        self.fill_all("-9", "39", "21")
+        self.session.key("Return")
+        self.assertTrue(self.line_becomes(result_line(15, 6, 30)),
+                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+
+    def test_mouse_click_on_start_and_the_same_again(self):
+        self.fill_all("0", "0", "0")
+        for press in ("first", "second"):
+            with self.subTest(press):
+                self.click(self.controls["Button1"])
+                self.assertTrue(self.line_becomes(result_line(0, 0, 0)))
+        self.fill_all("-9", "-1", "-3")
+        self.click(self.controls["Button1"])
+        self.assertTrue(self.line_becomes(result_line(-5, -6, -2)),
+                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+
+
+class ErrorBoxTest(WindowSession):
+    def show_box(self, second="abc"):
+        """Entries -9 and 21 around `second`; Start; the box that comes up."""
+        self.fill_all("-9", second, "21")
+        self.session.key("Return")
+        return self.box()
+
+    def test_caption_text_buttons_and_default(self):
+        box, by_id = self.show_box()
+        self.assertEqual(box["text"], "project1", "the executable's base name")
+        self.assertEqual(by_id[TEXT_ID]["class"].lower(), "static")
+        self.assertEqual(by_id[TEXT_ID]["text"], BOX_TEXT.format("abc"))
+        self.assertEqual(by_id[IDOK]["text"], "&OK")
+        self.assertEqual(by_id[IDCANCEL]["text"], "Cancel")
+        self.assertIn("BS_DEFPUSHBUTTON", by_id[IDOK]["flags"])
+        focused = self.session.focused(box)
+        self.assertEqual(focused and focused["id"], IDOK)
+        self.assertEqual(box["pid"], self.window["pid"])
+        self.assertEqual(len([c for c in box["children"] if c["class"] == "Button"]), 2)
+
+    def test_ok_keeps_the_window_as_it_was_and_a_corrected_entry_works(self):
+        self.fill_all("-9", "39", "21")
+        self.session.key("Return")
+        self.assertTrue(self.line_becomes(result_line(15, 6, 30)))
+        self.fill("Edit2", "4,1.5")  # invalid in every locale: both separators
+        before = self.texts()
+        self.session.key("Return")
+        box, by_id = self.box()
+        self.assertEqual(by_id[TEXT_ID]["text"], BOX_TEXT.format("4,1.5"))
+        self.session.key("Return")  # the default button: OK
+        self.assertTrue(wait_for(lambda: self.session.window(box["hwnd"]) is None),
+                        "the box has gone")
+        self.assertEqual(self.texts(), before, "the boxes and the result line")
+        self.fill("Edit2", "41")
+        self.session.key("Return")
+        self.assertTrue(self.line_becomes(result_line(16, 6, 31)),
+                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+
+    def test_every_answer_but_ok_ends_the_program(self):
+        rows = (("escape_key", lambda by_id: self.session.key("Escape")),
+                ("mouse_on_cancel", lambda by_id: self.click(by_id[IDCANCEL])),
+                ("posted_click_on_cancel",
+                 lambda by_id: self.session.click_button(by_id[IDCANCEL])))
+        for i, (row, answer) in enumerate(rows):
+            with self.subTest(row):
+                if i:  # a program of its own for each answer
+                    self.tearDown()
+                    self.setUp()
+                _, by_id = self.show_box()
+                answer(by_id)
+                self.ends_with_exit_code_0(row)
+
+
+class RenamedProgramTest(WindowSession):
+    @classmethod
+    def setUpClass(cls):
+        folder = ARGS.artifacts / "renamed"
+        folder.mkdir(parents=True, exist_ok=True)
+        cls.exe = folder / "zorbinka.exe"
+        shutil.copyfile(ARGS.exe, cls.exe)
+        super().setUpClass()
+
+    def test_the_box_is_captioned_with_the_new_name(self):
+        self.fill("Edit1", "x")
+        self.session.key("Return")
+        box, _ = self.box("zorbinka")
+        self.assertEqual(box["pid"], self.window["pid"])
+        self.session.key("Escape")
+        self.ends_with_exit_code_0("Esc")
 
 
 class ClosingTest(WindowSession):
-    def closes_with_exit_code_0(self, how):
-        self.assertEqual(self.program.wait(15), 0, "closed by %s" % how)
-
     def test_alt_f4(self):
         self.session.key("alt+F4")
-        self.closes_with_exit_code_0("Alt+F4")
+        self.ends_with_exit_code_0("Alt+F4")
 
     def test_close_button_of_the_caption(self):
         x, y, width, _ = self.window["rect"]
         self.session.click(x + width - 12, y + 12)
-        self.closes_with_exit_code_0("the caption's close button")
+        self.ends_with_exit_code_0("the caption's close button")
 
     def test_wm_close(self):
         self.assertTrue(self.session.close(self.window))
-        self.closes_with_exit_code_0("WM_CLOSE")
+        self.ends_with_exit_code_0("WM_CLOSE")
+
+    def test_wm_close_after_a_result(self):
+        self.fill_all("1", "1", "1")
+        self.session.key("Return")
+        self.assertTrue(self.line_becomes(result_line(1, 1, 1)))
+        self.assertTrue(self.session.close(self.window))
+        self.ends_with_exit_code_0("WM_CLOSE")
+
+
+class LocaleTest(WindowSession):
+    """Runs only with --locale: the program's number format is the user's."""
+
+    @classmethod
+    def setUpClass(cls):
+        if ARGS.locale is None:
+            raise unittest.SkipTest("needs --locale")
+        super().setUpClass()
+
+    def test_result_line_in_the_regional_format(self):
+        separator = DECIMAL_SEPARATOR[ARGS.locale]
+        self.fill_all("1", "2", "4")
+        self.session.key("Return")
+        expected = result_line("1%s5" % separator, "2%s5" % separator, 3)
+        self.assertTrue(self.line_becomes(expected),
+                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+
+    def test_error_box_buttons_keep_their_names(self):
+        self.fill("Edit1", "x")
+        self.session.key("Return")
+        _, by_id = self.box()
+        self.assertEqual((by_id[IDOK]["text"], by_id[IDCANCEL]["text"]), ("&OK", "Cancel"))
+        self.session.key("Escape")
+        self.ends_with_exit_code_0("Esc")
 
 
 def main():
@@ -207,7 +446,9 @@ def main():
     parser.add_argument("--wine-root", required=True, type=pathlib.Path)
     parser.add_argument("--artifacts", type=pathlib.Path,
                         default=pathlib.Path("windows-e2e-artifacts"))
+    parser.add_argument("--locale", choices=sorted(DECIMAL_SEPARATOR))
     ARGS, rest = parser.parse_known_args()
+    ARGS.exe = ARGS.exe.resolve()
     ARGS.artifacts = ARGS.artifacts.resolve()
     ARGS.artifacts.mkdir(parents=True, exist_ok=True)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

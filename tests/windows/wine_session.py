@@ -29,6 +29,7 @@ stays on the display of the first program that needed it.
 import json
 import os
 import pathlib
+import signal
 import struct
 import subprocess
 import sys
@@ -161,6 +162,27 @@ def stop_shared(wine_root):
         (root / name).unlink(missing_ok=True)
 
 
+def _descendants(pid):
+    """The processes below `pid`, children first."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry, "rb") as f:
+                # The name in parentheses may hold spaces: the fields after it.
+                parent = int(f.read().rsplit(b")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, queue = [], [pid]
+    while queue:
+        for child in children.get(queue.pop(0), []):
+            found.append(child)
+            queue.append(child)
+    return found
+
+
 class WineProgram:
     """A Windows program started under scripts/wine-run.sh."""
 
@@ -176,9 +198,16 @@ class WineProgram:
         return self.process.poll() is None
 
     def kill(self):
-        if self.running():
-            self.process.kill()
-            self.process.wait()
+        """Ends the program, the script and the time limit around it: the
+        time limit runs it in a process group of its own."""
+        if not self.running():
+            return
+        for pid in [self.process.pid] + _descendants(self.process.pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.process.wait()
 
     def log(self):
         """What the program wrote to its standard output and error."""
@@ -187,8 +216,15 @@ class WineProgram:
 
 
 class WineSession:
-    def __init__(self, wine_root, inspector, workdir=None):
+    """`locale`: the LC_ALL of every Wine process the session starts, the
+    programs and the inspector alike (xdotool keeps a UTF-8 one). Each Wine
+    process writes its user's locale into the prefix's registry as it
+    starts, and a program reads its number format from there: while one
+    starts, no Wine process of another locale may."""
+
+    def __init__(self, wine_root, inspector, workdir=None, locale=None):
         self.wine_root = pathlib.Path(wine_root).resolve()
+        self.locale = locale
         self.inspector = pathlib.Path(inspector).resolve()
         self.workdir = pathlib.Path(workdir or tempfile.mkdtemp(prefix="wine-session-"))
         self.workdir.mkdir(parents=True, exist_ok=True)
@@ -197,6 +233,7 @@ class WineSession:
         self.owns_server = False
         self.x = None
         self.env = None
+        self.wine_env = None
 
     # --- session -------------------------------------------------------------
     def __enter__(self):
@@ -220,6 +257,9 @@ class WineSession:
             self.xvfb.stop()
             raise
         self.owns_server = "wineserver started" in out
+        self.wine_env = dict(self.env)
+        if self.locale is not None:
+            self.wine_env["LC_ALL"] = self.locale
         self.x = xdisplay.Display(display)
 
     def close_session(self):
@@ -235,7 +275,7 @@ class WineSession:
     # --- programs ------------------------------------------------------------
     def start(self, exe, *args, timeout=60, env=None):
         """Starts a Windows program; it is ended after `timeout` seconds."""
-        run_env = dict(self.env, PROJECT1_WINE_TIMEOUT=str(timeout))
+        run_env = dict(self.wine_env, PROJECT1_WINE_TIMEOUT=str(timeout))
         run_env.update(env or {})
         output = tempfile.NamedTemporaryFile(
             dir=self.workdir, prefix=pathlib.Path(exe).stem + ".", suffix=".log", delete=False)
@@ -253,7 +293,7 @@ class WineSession:
         try:
             out = subprocess.run([SCRIPTS / "wine-run.sh", self.inspector, report.name,
                                   *map(str, args)],
-                                 env=dict(self.env, PROJECT1_WINE_TIMEOUT="30"),
+                                 env=dict(self.wine_env, PROJECT1_WINE_TIMEOUT="30"),
                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
             if out.returncode != 0:
                 raise WineError("inspector %s: exit code %d: %s" % (
@@ -267,12 +307,14 @@ class WineSession:
         """The visible top-level windows of other processes, with their controls."""
         return self.inspect("list")["windows"]
 
-    def wait_window(self, title, timeout=30, window_class=None):
-        """The visible top-level window with this caption (and class)."""
+    def wait_window(self, title, timeout=30, window_class=None, besides=()):
+        """The visible top-level window with this caption (and class), other
+        than the windows (handles) `besides`."""
         deadline = time.monotonic() + timeout
         while True:
             for window in self.windows():
-                if window["text"] == title and window_class in (None, window["class"]):
+                if (window["text"] == title and window_class in (None, window["class"]) and
+                        window["hwnd"] not in besides):
                     return window
             if time.monotonic() > deadline:
                 raise WineError("no window %r after %d s" % (title, timeout))
@@ -310,9 +352,10 @@ class WineSession:
         self.xdotool("type", "--delay", "20", "--", text)
 
     def click(self, x, y, button=1):
-        """A real mouse click at a point of the screen."""
-        self.xdotool("mousemove", "--sync", x, y)
-        self.xdotool("click", button)
+        """A real mouse click at a point of the screen. One xdotool run: the X
+        server takes the move and the click in order. (--sync would wait for
+        a motion that never comes when the pointer is there already.)"""
+        self.xdotool("mousemove", x, y, "click", button)
 
     def x_window(self, title):
         """The X window that shows the caption `title` (its _NET_WM_NAME), or None."""

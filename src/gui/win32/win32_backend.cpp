@@ -649,8 +649,12 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return CallWindowProcW(staticProc, hwnd, message, wParam, lParam);
 }
 
-// The keyboard of a window of ours: Enter with Shift, Ctrl or Alt does
-// nothing; plain Enter, Tab and Shift+Tab are the dialog manager's.
+// The keyboard of a window of ours: plain Enter, Tab and Shift+Tab are the
+// dialog manager's. Enter with Shift, Ctrl or Alt passes it by and goes to
+// the control as an ordinary key, which does nothing with it. It is not
+// held back: after an Alt+Enter that the window never saw, the system would
+// take the release of Alt for Alt pressed alone and open the window menu,
+// which would then take the keys meant for the boxes.
 bool PreTranslate(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   HWND top = GetAncestor(msg.hwnd, GA_ROOT);
@@ -661,7 +665,7 @@ bool PreTranslate(MSG& msg) {
   if (enter &&
       (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR || GetKeyState(VK_SHIFT) < 0 ||
        GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0))
-    return true;
+    return false;
   if (!IsDialogMessageW(top, &msg)) return false;
   if (WindowPeer* window = PeerOf<WindowPeer>(top)) window->ShowDefaultButton();
   return true;

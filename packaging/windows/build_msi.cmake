@@ -1,0 +1,72 @@
+# Builds the .msi from the configured .wxs (cmake -P, from the custom command
+# in CMakeLists.txt):
+#   cmake -DWIXL=... -DMSIBUILD=... -DMSIINFO=... -DWXS=... -DOUTPUT=...
+#         -DNAME=... -DSHORT_NAME=... -DCODEPAGE=... -DLANGUAGE=... -P build_msi.cmake
+# wixl makes the package with the product and the shortcut named in Latin
+# letters. The database then gets the code page CODEPAGE, the product name
+# NAME and the shortcut the file name SHORT_NAME|NAME (8.3 name, long name),
+# all read back from the tables before the package is put in place.
+foreach(var WIXL MSIBUILD MSIINFO WXS OUTPUT NAME SHORT_NAME CODEPAGE LANGUAGE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "build_msi.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command} failed (${result}):\n${out}${err}")
+  endif()
+endfunction()
+
+function(table name out_var)
+  execute_process(COMMAND ${MSIINFO} export ${package} ${name}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "msiinfo export ${package} ${name} failed (${result}):\n${err}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+set(package ${OUTPUT}.part)
+file(REMOVE ${package})
+run(${WIXL} --arch x64 --output ${package} ${WXS})
+
+# The code page first: strings put in after it are stored in it.
+get_filename_component(work ${OUTPUT} DIRECTORY)
+set(codepage_table ${work}/_ForceCodepage.idt)
+file(WRITE ${codepage_table} "\r\n\r\n${CODEPAGE}\t_ForceCodepage\r\n")
+run(${MSIBUILD} ${package} -i ${codepage_table})
+file(REMOVE ${codepage_table})
+run(${MSIBUILD} ${package}
+  -q "UPDATE `Property` SET `Value` = '${NAME}' WHERE `Property` = 'ProductName'"
+  -q "UPDATE `Shortcut` SET `Name` = '${SHORT_NAME}|${NAME}' WHERE `Shortcut` = 'StartMenu'")
+# wixl writes the language of its template into the summary, not the product's.
+execute_process(COMMAND ${MSIINFO} suminfo ${package} OUTPUT_VARIABLE summary)
+string(REGEX MATCH "Subject: [^\n]*" subject "${summary}")
+string(REGEX MATCH "Author: [^\n]*" author "${summary}")
+string(REPLACE "Subject: " "" subject "${subject}")
+string(REPLACE "Author: " "" author "${author}")
+execute_process(COMMAND ${MSIBUILD} ${package} -s "${subject}" "${author}" "x64;${LANGUAGE}"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "msibuild -s failed (${result})")
+endif()
+
+# Read back.
+function(expect what text pattern)
+  if(NOT text MATCHES "${pattern}")
+    message(FATAL_ERROR "build_msi.cmake: the package's ${what} did not come out as wanted "
+      "(${pattern}):\n${text}")
+  endif()
+endfunction()
+table(_ForceCodepage codepage)
+expect("code page" "${codepage}" "\n${CODEPAGE}\t_ForceCodepage")
+table(Property properties)
+expect("product name" "${properties}" "\nProductName\t${NAME}\r?\n")
+table(Shortcut shortcuts)
+expect("shortcut" "${shortcuts}" "\nStartMenu\tProgramMenuFolder\t${SHORT_NAME}\\|${NAME}\t")
+execute_process(COMMAND ${MSIINFO} suminfo ${package} OUTPUT_VARIABLE summary)
+expect("summary" "${summary}" "\nTemplate: x64\;${LANGUAGE}\n")
+file(RENAME ${package} ${OUTPUT})
