@@ -158,6 +158,13 @@ class MsiTest(unittest.TestCase):
                          ["LICENSE.txt", PROGRAM])
         directories = {row[0]: row[1:] for row in msi_table(ARGS.msi, "Directory")}
         self.assertEqual(directories["INSTALLDIR"], ["ProgramFiles64Folder", FOLDER])
+        # A later version replaces this one: the upgrade code's products older
+        # than this are found and removed.
+        upgrade_code = properties["UpgradeCode"].upper()
+        self.assertIn([upgrade_code, "", ARGS.version, "", "1", "", "WIX_UPGRADE_DETECTED"],
+                      msi_table(ARGS.msi, "Upgrade"))
+        actions = [row[0] for row in msi_table(ARGS.msi, "InstallExecuteSequence")]
+        self.assertIn("RemoveExistingProducts", actions)
         # The strings above are stored in the database's code page.
         out = subprocess.run(["msiinfo", "export", str(ARGS.msi), "_ForceCodepage"],
                              capture_output=True, check=True, timeout=60)
