@@ -30,7 +30,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
       -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
   fi
 fi
-cmake --build "$build" -j"$(nproc)" --target project1 win32_twin inspector
+cmake --build "$build" -j"$(nproc)" --target project1 win32_twin probe
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 echo "build: $build ($build_type)"
 
@@ -45,7 +45,7 @@ ls -l "$build/project1.exe" "$build/tests/windows/win32_twin.exe" "$stripped"/*.
 
 # The programs measured, each as NAME=EXECUTABLE, and the ratios shown.
 /usr/bin/python3 "$here/wine_startup.py" --wine-root "$build/wine" --runs "$runs" \
-  --inspector "$build/tests/windows/inspector.exe" \
+  --probe "$build/tests/windows/probe.exe" \
   --ratio program/twin --ratio program-stripped/twin-stripped \
   "program=$build/project1.exe" "twin=$build/tests/windows/win32_twin.exe" \
   "program-stripped=$stripped/project1.exe" "twin-stripped=$stripped/win32_twin.exe"

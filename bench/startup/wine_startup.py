@@ -132,7 +132,7 @@ def run_once(env, exe, watcher, caption, workdir):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine-root", required=True, type=pathlib.Path)
-    parser.add_argument("--inspector", required=True, type=pathlib.Path)
+    parser.add_argument("--probe", required=True, type=pathlib.Path)
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--caption", default="Зорбинка")
     parser.add_argument("--ratio", action="append", default=[], metavar="NAME/NAME")
@@ -150,7 +150,7 @@ def main():
 
     workdir = args.wine_root.resolve() / "bench"
     workdir.mkdir(parents=True, exist_ok=True)
-    with WineSession(args.wine_root, args.inspector, workdir) as session:
+    with WineSession(args.wine_root, args.probe, workdir) as session:
         env = wine_environment(session)
         env["DISPLAY"] = session.env["DISPLAY"]
         watcher = MapWatcher(session.x)

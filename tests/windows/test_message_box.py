@@ -4,7 +4,7 @@ box is found by its caption and class, its text read from its static control,
 and it is answered by a posted click, by a key and by the mouse while its
 modal loop runs.
 
-    test_message_box.py --exe message_box.exe --inspector inspector.exe --wine-root ROOT
+    test_message_box.py --exe message_box.exe --probe probe.exe --wine-root ROOT
 """
 
 import argparse
@@ -26,7 +26,7 @@ IDOK, IDCANCEL, TEXT_ID = 1, 2, 0xFFFF
 class MessageBoxTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.session = WineSession(ARGS.wine_root, ARGS.inspector, ARGS.artifacts)
+        cls.session = WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts)
         cls.session.open()
 
     @classmethod
@@ -74,7 +74,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, type=pathlib.Path)
-    parser.add_argument("--inspector", required=True, type=pathlib.Path)
+    parser.add_argument("--probe", required=True, type=pathlib.Path)
     parser.add_argument("--wine-root", required=True, type=pathlib.Path)
     parser.add_argument("--artifacts", type=pathlib.Path,
                         default=pathlib.Path("message-box-artifacts"))

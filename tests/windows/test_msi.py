@@ -6,7 +6,7 @@ the shortcut points, and uninstalling it (msiexec /x /qn), which must leave
 nothing behind.
 
     test_msi.py --msi PACKAGE.msi --program zorbinka.exe --licence LICENSE.txt
-        --icon project1.ico --version 1.0.0 --inspector inspector.exe --wine-root ROOT
+        --icon project1.ico --version 1.0.0 --probe probe.exe --wine-root ROOT
         [--artifacts DIR] [unittest arguments]
 
 --program and --licence are the files the package was built from.
@@ -106,7 +106,7 @@ class MsiTest(unittest.TestCase):
     def setUpClass(cls):
         properties = dict(row[:2] for row in msi_table(ARGS.msi, "Property"))
         cls.product_code = properties["ProductCode"]
-        cls.session = WineSession(ARGS.wine_root, ARGS.inspector, ARGS.artifacts)
+        cls.session = WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts)
         cls.session.open()
         cls.drive_c = ARGS.wine_root.resolve() / "prefix" / "drive_c"
         # Whatever an earlier run left installed goes first.
@@ -234,7 +234,7 @@ class MsiTest(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--msi", "--program", "--licence", "--icon", "--inspector", "--wine-root"):
+    for option in ("--msi", "--program", "--licence", "--icon", "--probe", "--wine-root"):
         parser.add_argument(option, required=True, type=pathlib.Path)
     parser.add_argument("--version", required=True)
     parser.add_argument("--artifacts", type=pathlib.Path, default=pathlib.Path("msi-artifacts"))

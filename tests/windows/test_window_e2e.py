@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """End to end under Wine: the Windows program in a real X window on an Xvfb
 with no window manager, driven with the real keyboard and mouse (xdotool) and
-read back through the inspector.
+read back through the probe.
 
-    test_window_e2e.py --exe project1.exe --inspector inspector.exe --wine-root ROOT
+    test_window_e2e.py --exe project1.exe --probe probe.exe --wine-root ROOT
         [--artifacts DIR] [--locale LC_ALL] [unittest arguments]
 
 Without --locale every class but LocaleTest runs, with checks that hold in
 any locale. With it (e.g. `--locale ru_RU.UTF-8 LocaleTest`) the program and
-the inspector run under that LC_ALL and LocaleTest checks the result line in
+the probe run under that LC_ALL and LocaleTest checks the result line in
 its number format; no other Wine program may start meanwhile (ctest: RUN_SERIAL).
 Screenshots and program copies go to DIR.
 """
@@ -64,7 +64,7 @@ def result_line(day, month, age):
 
 def controls_by_name(window):
     """The window's controls named as in CONTROLS. The program numbers its
-    controls in the order it makes them; the inspector lists them in z-order."""
+    controls in the order it makes them; the probe lists them in z-order."""
     children = sorted(window["children"], key=lambda child: child["id"])
     if len(children) != len(CONTROLS):
         raise AssertionError("%d controls, not %d: %s" % (
@@ -88,7 +88,7 @@ class WindowSession(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = WineSession(ARGS.wine_root, ARGS.inspector, ARGS.artifacts / cls.__name__,
+        cls.session = WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts / cls.__name__,
                                   locale=ARGS.locale)
         cls.session.open()
 
@@ -442,7 +442,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, type=pathlib.Path)
-    parser.add_argument("--inspector", required=True, type=pathlib.Path)
+    parser.add_argument("--probe", required=True, type=pathlib.Path)
     parser.add_argument("--wine-root", required=True, type=pathlib.Path)
     parser.add_argument("--artifacts", type=pathlib.Path,
                         default=pathlib.Path("windows-e2e-artifacts"))

@@ -2,7 +2,7 @@
 """scripts/wine-run.sh, the cross build's emulator: exit codes, the time limit
 and the home folder.
 
-    test_wine_run.py --inspector inspector.exe --window WINDOW.exe --wine-root ROOT
+    test_wine_run.py --probe probe.exe --window WINDOW.exe --wine-root ROOT
         [unittest arguments]
 """
 
@@ -32,25 +32,25 @@ class WineRunTest(unittest.TestCase):
     def test_exit_code_and_output_of_the_program(self):
         with tempfile.TemporaryDirectory() as work:
             report = pathlib.Path(work) / "report.json"
-            rows = (("usage_error", [], 1, b"usage: inspector"),
+            rows = (("usage_error", [], 1, b"usage: probe"),
                     ("no_such_window", [report, "close", "0x7"], 2, b"no such window"),
                     ("success", [report, "list"], 0, b""))
             for name, args, code, stderr in rows:
                 with self.subTest(name):
-                    out = wine_run(ARGS.inspector, *args)
+                    out = wine_run(ARGS.probe, *args)
                     self.assertEqual(out.returncode, code, out.stderr)
                     self.assertIn(stderr, out.stderr)
             self.assertTrue(report.read_text("utf-8").startswith('{"windows": ['))
 
     def test_the_home_folder_is_untouched(self):
         with tempfile.TemporaryDirectory() as home:
-            out = wine_run(ARGS.inspector, pathlib.Path(home) / "report.json", "list",
+            out = wine_run(ARGS.probe, pathlib.Path(home) / "report.json", "list",
                            env={"HOME": home})
             self.assertEqual(out.returncode, 0, out.stderr)
             self.assertEqual(sorted(os.listdir(home)), ["report.json"])
 
     def test_a_program_that_does_not_end_is_ended_at_the_time_limit(self):
-        with WineSession(ARGS.wine_root, ARGS.inspector) as session:
+        with WineSession(ARGS.wine_root, ARGS.probe) as session:
             started = time.monotonic()
             program = session.start(ARGS.window, timeout=3)
             session.wait_window("Зорбинка")
@@ -67,7 +67,7 @@ class WineRunTest(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    parser.add_argument("--inspector", required=True, type=pathlib.Path)
+    parser.add_argument("--probe", required=True, type=pathlib.Path)
     parser.add_argument("--window", required=True, type=pathlib.Path)
     parser.add_argument("--wine-root", required=True, type=pathlib.Path)
     ARGS, rest = parser.parse_known_args()

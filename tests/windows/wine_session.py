@@ -3,11 +3,11 @@
 A session is one Xvfb with no window manager and one Wine session (prefix and
 persistent wineserver, scripts/wine-session.sh) on it. A test starts a
 program with a time limit, waits for its window, drives it with the real
-keyboard and mouse through xdotool, reads it back through the inspector
-(inspector.exe: classes, texts, geometry, styles, focus) and takes
+keyboard and mouse through xdotool, reads it back through the probe
+(probe.exe: classes, texts, geometry, styles, focus) and takes
 screenshots. Debian's python3 with the standard library and python3-xlib.
 
-    with WineSession(wine_root, inspector_exe) as session:
+    with WineSession(wine_root, probe_exe) as session:
         program = session.start(twin_exe)
         window = session.wait_window("Зорбинка")
         session.key("Tab")
@@ -217,15 +217,15 @@ class WineProgram:
 
 class WineSession:
     """`locale`: the LC_ALL of every Wine process the session starts, the
-    programs and the inspector alike (xdotool keeps a UTF-8 one). Each Wine
+    programs and the probe alike (xdotool keeps a UTF-8 one). Each Wine
     process writes its user's locale into the prefix's registry as it
     starts, and a program reads its number format from there: while one
     starts, no Wine process of another locale may."""
 
-    def __init__(self, wine_root, inspector, workdir=None, locale=None):
+    def __init__(self, wine_root, probe, workdir=None, locale=None):
         self.wine_root = pathlib.Path(wine_root).resolve()
         self.locale = locale
-        self.inspector = pathlib.Path(inspector).resolve()
+        self.probe = pathlib.Path(probe).resolve()
         self.workdir = pathlib.Path(workdir or tempfile.mkdtemp(prefix="wine-session-"))
         self.workdir.mkdir(parents=True, exist_ok=True)
         self.xvfb = Xvfb(self.workdir)
@@ -287,16 +287,16 @@ class WineSession:
         return program
 
     def inspect(self, *args):
-        """Runs the inspector with a command and returns its JSON report."""
+        """Runs the probe with a command and returns its JSON report."""
         report = tempfile.NamedTemporaryFile(dir=self.workdir, suffix=".json", delete=False)
         report.close()
         try:
-            out = subprocess.run([SCRIPTS / "wine-run.sh", self.inspector, report.name,
+            out = subprocess.run([SCRIPTS / "wine-run.sh", self.probe, report.name,
                                   *map(str, args)],
                                  env=dict(self.wine_env, PROJECT1_WINE_TIMEOUT="30"),
                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
             if out.returncode != 0:
-                raise WineError("inspector %s: exit code %d: %s" % (
+                raise WineError("probe %s: exit code %d: %s" % (
                     " ".join(map(str, args)), out.returncode, out.stderr.decode(errors="replace")))
             with open(report.name, encoding="utf-8") as f:
                 return json.load(f)

@@ -3,13 +3,13 @@
 // geometry, styles, focus) and posts window messages; typing and clicking
 // with the real keyboard and mouse are left to the tests (xdotool).
 //
-//   inspector OUT.json list [--all]   top-level windows of other processes
-//                                     (visible ones only, unless --all),
-//                                     each with its child controls
-//   inspector OUT.json focused HWND   the control with the keyboard focus
-//                                     in the thread of window HWND
-//   inspector OUT.json click HWND     posts BM_CLICK to a button
-//   inspector OUT.json close HWND     posts WM_CLOSE to a window
+//   probe OUT.json list [--all]   top-level windows of other processes
+//                                 (visible ones only, unless --all),
+//                                 each with its child controls
+//   probe OUT.json focused HWND   the control with the keyboard focus
+//                                 in the thread of window HWND
+//   probe OUT.json click HWND     posts BM_CLICK to a button
+//   probe OUT.json close HWND     posts WM_CLOSE to a window
 //
 // Actions are posted, not sent, so that they return at once even when the
 // window's thread then runs a modal loop (an error box). The report is UTF-8
@@ -245,7 +245,7 @@ bool ParseWindow(const wchar_t* text, HWND* window) {
 }
 
 int Usage() {
-  std::fputs("usage: inspector OUT.json list [--all] | focused HWND | click HWND | close HWND\n",
+  std::fputs("usage: probe OUT.json list [--all] | focused HWND | click HWND | close HWND\n",
              stderr);
   return 1;
 }
@@ -263,7 +263,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 4) return Usage();
     HWND window = nullptr;
     if (!ParseWindow(argv[3], &window)) {
-      std::fputs("inspector: no such window\n", stderr);
+      std::fputs("probe: no such window\n", stderr);
       return 2;
     }
     if (command == L"focused") {
