@@ -35,16 +35,6 @@ COLORREF ToColorRef(TColor color) {
   return color & 0x00FFFFFF;
 }
 
-std::wstring WindowText(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::string TextOf(HWND hwnd) {
-  return Narrow(WindowText(hwnd));
-}
 void SetText(HWND hwnd, const std::string& text) {
   SetWindowTextW(hwnd, Widen(text).c_str());
 }
@@ -72,6 +62,38 @@ class ColorBrush {
   HBRUSH brush_ = nullptr;
 };
 
+// The layout's font qualities and pitches, and the system's.
+template <class T>
+struct SystemPair {
+  T layout;
+  BYTE system;
+};
+constexpr SystemPair<TFontQuality> kQualities[] = {
+    {TFontQuality::fqDefault, DEFAULT_QUALITY},
+    {TFontQuality::fqDraft, DRAFT_QUALITY},
+    {TFontQuality::fqProof, PROOF_QUALITY},
+    {TFontQuality::fqNonAntialiased, NONANTIALIASED_QUALITY},
+    {TFontQuality::fqAntialiased, ANTIALIASED_QUALITY},
+};
+constexpr SystemPair<TFontPitch> kPitches[] = {
+    {TFontPitch::fpDefault, DEFAULT_PITCH},
+    {TFontPitch::fpVariable, VARIABLE_PITCH},
+    {TFontPitch::fpFixed, FIXED_PITCH},
+};
+// The first pair's where nothing matches: the defaults.
+template <class T, size_t N>
+BYTE SystemValue(const SystemPair<T> (&pairs)[N], T layout) {
+  for (const auto& pair : pairs)
+    if (pair.layout == layout) return pair.system;
+  return pairs[0].system;
+}
+template <class T, size_t N>
+T LayoutValue(const SystemPair<T> (&pairs)[N], BYTE system) {
+  for (const auto& pair : pairs)
+    if (pair.system == system) return pair.layout;
+  return pairs[0].layout;
+}
+
 // A font as the layout gives it; "default" takes the system's GUI font's face.
 HFONT NewFont(const TFontResource& font) {
   LOGFONTW logFont{};
@@ -86,27 +108,8 @@ HFONT NewFont(const TFontResource& font) {
   logFont.lfCharSet = static_cast<BYTE>(font.CharSet);
   logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
   logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  switch (font.Quality) {
-    case TFontQuality::fqDefault:
-      logFont.lfQuality = DEFAULT_QUALITY;
-      break;
-    case TFontQuality::fqDraft:
-      logFont.lfQuality = DRAFT_QUALITY;
-      break;
-    case TFontQuality::fqProof:
-      logFont.lfQuality = PROOF_QUALITY;
-      break;
-    case TFontQuality::fqNonAntialiased:
-      logFont.lfQuality = NONANTIALIASED_QUALITY;
-      break;
-    case TFontQuality::fqAntialiased:
-      logFont.lfQuality = ANTIALIASED_QUALITY;
-      break;
-  }
-  BYTE pitch = DEFAULT_PITCH;
-  if (font.Pitch == TFontPitch::fpVariable) pitch = VARIABLE_PITCH;
-  if (font.Pitch == TFontPitch::fpFixed) pitch = FIXED_PITCH;
-  logFont.lfPitchAndFamily = pitch | FF_DONTCARE;
+  logFont.lfQuality = SystemValue(kQualities, font.Quality);
+  logFont.lfPitchAndFamily = SystemValue(kPitches, font.Pitch) | FF_DONTCARE;
   return CreateFontIndirectW(&logFont);
 }
 
@@ -158,27 +161,8 @@ class ControlPeer : public Interface, public TWin32Peer {
     font.Name = fontName_.c_str();
     font.Height = logFont.lfHeight;
     font.CharSet = static_cast<TFontCharset>(logFont.lfCharSet);
-    const BYTE pitch = logFont.lfPitchAndFamily & 0x03;
-    font.Pitch = pitch == VARIABLE_PITCH ? TFontPitch::fpVariable
-                 : pitch == FIXED_PITCH  ? TFontPitch::fpFixed
-                                         : TFontPitch::fpDefault;
-    switch (logFont.lfQuality) {
-      case DRAFT_QUALITY:
-        font.Quality = TFontQuality::fqDraft;
-        break;
-      case PROOF_QUALITY:
-        font.Quality = TFontQuality::fqProof;
-        break;
-      case NONANTIALIASED_QUALITY:
-        font.Quality = TFontQuality::fqNonAntialiased;
-        break;
-      case ANTIALIASED_QUALITY:
-        font.Quality = TFontQuality::fqAntialiased;
-        break;
-      default:
-        font.Quality = TFontQuality::fqDefault;
-        break;
-    }
+    font.Pitch = LayoutValue(kPitches, static_cast<BYTE>(logFont.lfPitchAndFamily & 0x03));
+    font.Quality = LayoutValue(kQualities, logFont.lfQuality);
     return font;
   }
   void SetFocus() override;

@@ -16,13 +16,6 @@ namespace driver {
 
 namespace {
 
-std::wstring WindowText(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 std::wstring ClassOf(HWND hwnd) {
   wchar_t name[64] = {};
   GetClassNameW(hwnd, name, 64);
@@ -148,13 +141,13 @@ std::string WithLineFeeds(const std::wstring& text) {
 }
 
 void Record(HWND box, ShownBox& seen) {
-  seen.caption = Narrow(WindowText(box));
+  seen.caption = TextOf(box);
   seen.text = WithLineFeeds(WindowText(GetDlgItem(box, 0xFFFF)));
   const LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
   for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
     if (ClassOf(child) == L"Button") {
-      seen.buttons.push_back(Narrow(WindowText(child)));
+      seen.buttons.push_back(TextOf(child));
       if (HIWORD(defaultId) == DC_HASDEFID && GetDlgCtrlID(child) == LOWORD(defaultId))
         seen.defaultButton = seen.buttons.back();
     }
