@@ -208,8 +208,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except installed_tree.CheckFailed as error:
-        print(f"FAILED: {error}", file=sys.stderr)
-        sys.exit(1)
+    installed_tree.run_script(main)

@@ -19,6 +19,7 @@ import re
 import stat
 import struct
 import subprocess
+import sys
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass
 
@@ -32,6 +33,16 @@ class CheckFailed(AssertionError):
 def check(condition, message):
     if not condition:
         raise CheckFailed(message)
+
+
+def run_script(main):
+    """Runs a check script's main: its return value is the exit code; a
+    failed check is printed and ends it with 1."""
+    try:
+        sys.exit(main())
+    except CheckFailed as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        sys.exit(1)
 
 
 @dataclass
