@@ -45,7 +45,6 @@ ls -l "$build/project1.exe" "$build/tests/windows/win32_twin.exe" "$stripped"/*.
 
 # The programs measured, each as NAME=EXECUTABLE, and the ratios shown.
 /usr/bin/python3 "$here/wine_startup.py" --wine-root "$build/wine" --runs "$runs" \
-  --probe "$build/tests/windows/probe.exe" \
   --ratio program/twin --ratio program-stripped/twin-stripped \
   "program=$build/project1.exe" "twin=$build/tests/windows/win32_twin.exe" \
   "program-stripped=$stripped/project1.exe" "twin-stripped=$stripped/win32_twin.exe"
