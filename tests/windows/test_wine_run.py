@@ -4,6 +4,9 @@ and the home folder.
 
     test_wine_run.py --probe probe.exe --window WINDOW.exe --wine-root ROOT
         [--artifacts DIR] [unittest arguments]
+
+WINDOW.exe CAPTION shows a window with that caption and does not end by
+itself (message_box.exe, waiting for an answer).
 """
 
 import os
@@ -53,7 +56,7 @@ class WineRunTest(unittest.TestCase):
     def test_a_program_that_does_not_end_is_ended_at_the_time_limit(self):
         with harness.WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts) as session:
             started = time.monotonic()
-            program = session.start(ARGS.window, timeout=3)
+            program = session.start(ARGS.window, CAPTION, timeout=3)
             session.wait_window(CAPTION)
             self.assertEqual(program.wait(30), 124)
             self.assertLess(time.monotonic() - started, 20)
