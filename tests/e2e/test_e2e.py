@@ -335,6 +335,18 @@ class AccessibilityTest(E2ETest):
             self.assertEqual(s.start_button().name, harness.START)
             self.assertEqual(s.result_text(), "")
 
+    def test_focus_starts_in_the_first_box(self):
+        # Read before anything has typed or clicked into the fresh window.
+        with self.session() as s:
+            s.wait_for(lambda: s.focused_window() == s.window, "the focus on the new window")
+            controls = s.boxes() + [s.start_button()]
+            names = ["box 1", "box 2", "box 3", "Start"]
+
+            def focused():
+                return [name for name, c in zip(names, controls) if s.is_focused(c)]
+            s.wait_for(lambda: focused() == ["box 1"],
+                       lambda: f"the focus in box 1 alone (it is in {focused()})")
+
     def test_result_change_is_announced(self):
         import pyatspi
         from gi.repository import GLib
