@@ -42,6 +42,7 @@ CONTROLS = [
     ("Button1", "Button", START, [176, 352, 161, 46], True),
     ("Label4", "Static", "", [46, 416, 434, 112], False),
 ]
+LABELS = ["Label1", "Label2", "Label3", "Label4"]
 # The order in which the system holds them (z-order, which Tab follows): each
 # box comes right after the label that names it, as screen readers expect.
 Z_ORDER = ["Label1", "Edit1", "Label2", "Edit2", "Label3", "Edit3", "Button1", "Label4"]
@@ -310,6 +311,26 @@ class ReckoningTest(WindowSession):
         self.fill_all("-9", "-1", "-3")
         self.click(self.controls["Button1"])
         self.line_becomes(result_line(-5, -6, -2))
+
+    def test_labels_read_on_the_window_colour(self):
+        # On a screenshot after a reckoning, as on Linux: the window's own
+        # colour behind each instruction and the result line, and their ink
+        # against it at 7:1 or better (WCAG AAA).
+        self.fill_all("-9", "39", "21")
+        self.session.key("Return")
+        self.line_becomes(result_line(15, 6, 30))
+        picture = self.session.screenshot()
+        picture.save(ARGS.artifacts / "reckoned.png")
+        # The result line's rectangle runs past the client area's bottom edge.
+        client = self.window["client"]
+        for name in LABELS:
+            with self.subTest(label=name):
+                box = images.clip(self.controls[name]["rect"], client)
+                self.assertEqual(images.most_common(picture, box), WINDOW_COLOUR,
+                                 "the window's colour behind %s" % name)
+                ratio, ink = images.ink_contrast(picture, box, WINDOW_COLOUR, min_ink=200)
+                self.assertGreaterEqual(ratio, 7.0, "%s: its ink at %.2f:1 against the window "
+                                                    "(%d ink pixels)" % (name, ratio, ink))
 
 
 class ErrorBoxTest(WindowSession):
