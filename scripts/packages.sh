@@ -5,6 +5,7 @@ BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation2)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
   at-spi2-core python3-pyatspi dbus
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base python3-xlib openbox
+  python3-psutil python3-pil
   qt6-qpa-plugins qt6-gtk-platformtheme
   clang libclang-rt-14-dev valgrind xclip
   weston qt6-wayland libweston-10-dev pkg-config
@@ -16,7 +17,7 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 # hundred packages the build never uses.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
-  wixl msitools)
+  python3-psutil python3-pil python3-pefile wixl msitools)
 
 # ensure_packages [--no-recommends] PACKAGE...
 ensure_packages() {

@@ -10,7 +10,7 @@
 #   bench/startup/run_wine.sh [BUILD_DIR]     default: build-windows/ of the tree
 #
 # RUNS (31) can be set in the environment. A new BUILD_DIR is configured with
-# the preset "windows".
+# the preset "windows", which builds the twin (bench/startup/CMakeLists.txt).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,26 +26,29 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     (cd "$root" && cmake --preset windows)
   else
     cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchain-mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPROJECT1_BENCHMARKS=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPROJECT1_BENCHMARKS=ON \
       -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
   fi
+elif grep -q '^PROJECT1_BENCHMARKS:BOOL=OFF' "$build/CMakeCache.txt"; then
+  echo "Turning PROJECT1_BENCHMARKS on in $build"
+  cmake -S "$root" -B "$build" -DPROJECT1_BENCHMARKS=ON
 fi
-cmake --build "$build" -j"$(nproc)" --target project1 win32_twin probe
+cmake --build "$build" -j"$(nproc)" --target project1 win32_twin
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 echo "build: $build ($build_type)"
 
 # Both also stripped, as the packages ship the program: Wine reads an
 # executable's debugging information with the rest of its image.
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
-stripped=$build/bench/startup
+twin=$build/bench/startup/win32_twin.exe
+stripped=$build/bench/startup/stripped
 mkdir -p "$stripped"
 "$strip" --strip-all -o "$stripped/project1.exe" "$build/project1.exe"
-"$strip" --strip-all -o "$stripped/win32_twin.exe" "$build/tests/windows/win32_twin.exe"
-ls -l "$build/project1.exe" "$build/tests/windows/win32_twin.exe" "$stripped"/*.exe
+"$strip" --strip-all -o "$stripped/win32_twin.exe" "$twin"
+ls -l "$build/project1.exe" "$twin" "$stripped"/*.exe
 
 # The programs measured, each as NAME=EXECUTABLE, and the ratios shown.
 /usr/bin/python3 "$here/wine_startup.py" --wine-root "$build/wine" --runs "$runs" \
-  --probe "$build/tests/windows/probe.exe" \
   --ratio program/twin --ratio program-stripped/twin-stripped \
-  "program=$build/project1.exe" "twin=$build/tests/windows/win32_twin.exe" \
+  "program=$build/project1.exe" "twin=$twin" \
   "program-stripped=$stripped/project1.exe" "twin-stripped=$stripped/win32_twin.exe"

@@ -7,7 +7,8 @@ passes or fails on none of them.
         NAME=PROGRAM.exe ...
 
 All runs happen in one session (one Xvfb with no window manager, one
-persistent wineserver; tests/windows/wine_session.py). Each program is first
+persistent wineserver; the test library's WineSession, tests/lib/harness).
+Each program is first
 run once to warm the caches (the first window of a session also starts
 Wine's desktop process; that run is shown apart), then the programs take
 turns for N rounds. The clock starts just before the program is spawned
@@ -22,7 +23,6 @@ divided by that of B.
 
 import argparse
 import glob
-import os
 import pathlib
 import select
 import statistics
@@ -33,11 +33,10 @@ import time
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, str(ROOT / "tests" / "windows"))
-from wine_session import WineSession  # noqa: E402
+sys.path.insert(0, str(ROOT / "tests" / "lib"))
+from harness import WineSession, x11  # noqa: E402
 
 from Xlib import X  # noqa: E402
-from Xlib.protocol import event as xevent  # noqa: E402
 
 
 def wine_environment(session):
@@ -57,8 +56,6 @@ class MapWatcher:
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.name_atom = x.intern_atom("_NET_WM_NAME")
         self.utf8 = x.intern_atom("UTF8_STRING")
-        self.protocols = x.intern_atom("WM_PROTOCOLS")
-        self.delete = x.intern_atom("WM_DELETE_WINDOW")
         x.sync()
 
     def drain(self):
@@ -86,10 +83,8 @@ class MapWatcher:
             select.select([self.x.fileno()], [], [], remaining)
 
     def close(self, window):
-        message = xevent.ClientMessage(window=window, client_type=self.protocols,
-                                       data=(32, [self.delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(message)
-        self.x.flush()
+        """WM_DELETE_WINDOW, as a window manager sends it."""
+        x11.ask_to_close(self.x, window)
 
 
 def cpu_ms(pid):
@@ -132,7 +127,6 @@ def run_once(env, exe, watcher, caption, workdir):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine-root", required=True, type=pathlib.Path)
-    parser.add_argument("--probe", required=True, type=pathlib.Path)
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--caption", default="Зорбинка")
     parser.add_argument("--ratio", action="append", default=[], metavar="NAME/NAME")
@@ -150,10 +144,11 @@ def main():
 
     workdir = args.wine_root.resolve() / "bench"
     workdir.mkdir(parents=True, exist_ok=True)
-    with WineSession(args.wine_root, args.probe, workdir) as session:
+    with WineSession(args.wine_root, workdir=workdir) as session, \
+            x11.connection(session.display) as x:
         env = wine_environment(session)
-        env["DISPLAY"] = session.env["DISPLAY"]
-        watcher = MapWatcher(session.x)
+        env["DISPLAY"] = session.display
+        watcher = MapWatcher(x)
         first = {name: run_once(env, exe, watcher, args.caption, workdir)[0]
                  for name, exe in programs}
         runs = {name: [] for name, _ in programs}

@@ -3,11 +3,11 @@
 desktop, prints its widgets and saves a screenshot as harness-screenshot.png
 in the current folder."""
 
-import os
+import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
 import harness  # noqa: E402
 
 if __name__ == "__main__":

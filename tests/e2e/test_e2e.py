@@ -6,7 +6,7 @@ on Wayland (WaylandTest).
     test_e2e.py --check-classes NAME...   (the suite's classes are exactly NAME...)
 
 Each test class runs in a process of its own under CTest (one desktop per
-process, see the harness package); every row of a table starts the program afresh.
+process, see tests/lib/harness); every row of a table starts the program afresh.
 Russian rows need the ru_RU.UTF-8 locale: CTest passes LOCPATH pointing at the
 locales built by the make_locales fixture.
 """
@@ -20,10 +20,9 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
 import harness  # noqa: E402
-import pixels  # noqa: E402
-from harness import TITLE, error_text, normalise_line_breaks, result_line  # noqa: E402
+from harness import TITLE, error_text, images, normalise_line_breaks, result_line  # noqa: E402
 
 PROGRAM = None  # set from the command line
 
@@ -60,7 +59,7 @@ class E2ETest(unittest.TestCase):
         """The box names entry, and its caption is the executable's name
         ("project1" for the built program)."""
         if caption is None:
-            caption = pathlib.PurePath(PROGRAM).stem
+            caption = harness.error_caption(PROGRAM)
         self.assertEqual(box.caption, caption)
         self.assertEqual(box.window_title, caption)
         self.assertEqual(normalise_line_breaks(box.text), error_text(entry))
@@ -328,18 +327,25 @@ class AccessibilityTest(E2ETest):
     button by its caption, the result line readable, and its change
     announced."""
 
-    INSTRUCTIONS = [
-        "От суммы дня рождения и номера месяца отнимите ваш возраст.",
-        "От суммы дня рождения и возраста отнимите номер месяца рождения.",
-        "От суммы вашего возраста и номера месяца отнимите число дня рождения.",
-    ]
-
     def test_names(self):
         with self.session() as s:
-            self.assertEqual([box.name for box in s.boxes()], self.INSTRUCTIONS)
-            self.assertEqual([label.name for label in s.labels()[:3]], self.INSTRUCTIONS)
-            self.assertEqual(s.start_button().name, "Старт")
+            self.assertEqual([box.name for box in s.boxes()], list(harness.INSTRUCTIONS))
+            self.assertEqual([label.name for label in s.labels()[:3]],
+                             list(harness.INSTRUCTIONS))
+            self.assertEqual(s.start_button().name, harness.START)
             self.assertEqual(s.result_text(), "")
+
+    def test_focus_starts_in_the_first_box(self):
+        # Read before anything has typed or clicked into the fresh window.
+        with self.session() as s:
+            s.wait_for(lambda: s.focused_window() == s.window, "the focus on the new window")
+            controls = s.boxes() + [s.start_button()]
+            names = ["box 1", "box 2", "box 3", "Start"]
+
+            def focused():
+                return [name for name, c in zip(names, controls) if s.is_focused(c)]
+            s.wait_for(lambda: focused() == ["box 1"],
+                       lambda: f"the focus in box 1 alone (it is in {focused()})")
 
     def test_result_change_is_announced(self):
         import pyatspi
@@ -452,26 +458,6 @@ class WaylandTest(E2ETest):
                 self.assertEqual(s.stderr(), "", "the program printed nothing")
 
 
-def extents(accessible):
-    """(x, y, width, height) of a widget on the screen, as AT-SPI gives it."""
-    import pyatspi
-    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
-
-
-def inset(box, by):
-    x, y, w, h = box
-    return x + by, y + by, w - 2 * by, h - 2 * by
-
-
-def clip(box, within):
-    """The part of box inside within; both (x, y, width, height)."""
-    left, top = max(box[0], within[0]), max(box[1], within[1])
-    right = min(box[0] + box[2], within[0] + within[2])
-    bottom = min(box[1] + box[3], within[1] + within[3])
-    return left, top, max(0, right - left), max(0, bottom - top)
-
-
 class DarkDesktopTest(E2ETest):
     """Text drawn straight onto the window's fixed colour reads whatever the
     desktop's theme: on a screenshot of the real window, the ink of the
@@ -503,63 +489,41 @@ class DarkDesktopTest(E2ETest):
                 s.fill(*TYPICAL)
                 s.press("Return")
                 s.wait_result(TYPICAL_RESULT)
-                path = os.path.join(folder, f"{number}.png")
-                s.screenshot(path)
-                image = pixels.read_png(path)
+                image = s.screenshot(os.path.join(folder, f"{number}.png"))
                 # What lies outside the window's client area (the result
                 # line's rectangle runs past its bottom edge) is not the
                 # program's.
                 window = s.window_geometry()
 
                 for i, box in enumerate(s.boxes()):
-                    face = pixels.most_common(image, inset(extents(box), 3))
+                    face = images.most_common(image, images.inset(s.extents(box), 3))
                     if dark:
-                        self.assertLess(pixels.luminance(face), 0.1,
+                        self.assertLess(images.luminance(face), 0.1,
                                         f"box {i + 1} is {face}, not dark: the theme was not "
                                         "in effect (is qt6-gtk-platformtheme installed?)")
                     else:
-                        self.assertGreater(pixels.luminance(face), 0.8,
+                        self.assertGreater(images.luminance(face), 0.8,
                                            f"box {i + 1} is {face}, not light")
 
                 for label, what in zip(s.labels(), ("instruction 1", "instruction 2",
                                                     "instruction 3", "the result line")):
-                    box = clip(extents(label), window)
-                    self.assertEqual(pixels.most_common(image, box), self.WINDOW_COLOUR,
+                    box = images.clip(s.extents(label), window)
+                    self.assertEqual(images.most_common(image, box), self.WINDOW_COLOUR,
                                      f"the window's colour behind {what}")
-                    ratio, ink = pixels.ink_contrast(image, box, self.WINDOW_COLOUR, min_ink=200)
+                    ratio, ink = images.ink_contrast(image, box, self.WINDOW_COLOUR, min_ink=200)
                     self.assertGreaterEqual(ratio, 7.0,
                                             f"{what}: its ink at {ratio:.2f}:1 against the "
                                             f"window ({ink} ink pixels)")
 
                 # Inside the style's frame; the face is shaded from top to bottom.
-                box = inset(extents(s.start_button()), 4)
-                faces = pixels.row_faces(image, box)
+                box = images.inset(s.extents(s.start_button()), 4)
+                faces = images.row_faces(image, box)
                 r, g, b = faces[box[1] + box[3] // 2]
                 self.assertTrue(r > 200 and b > 200 and g < min(r, b) - 60,
                                 f"Start's face is {(r, g, b)}, not fuchsia")
-                ratio, ink = pixels.ink_contrast(image, box, faces, min_ink=50)
+                ratio, ink = images.ink_contrast(image, box, faces, min_ink=50)
                 self.assertGreaterEqual(ratio, 4.5, f"Start's caption at {ratio:.2f}:1 on its "
                                                     f"face ({ink} ink pixels)")
-
-
-def window_icons(display, window):
-    """{size: [ARGB, ...]} of a window's _NET_WM_ICON, its square images."""
-    from Xlib import Xatom, display as xdisplay
-    dpy = xdisplay.Display(display)
-    try:
-        prop = dpy.create_resource_object("window", window).get_full_property(
-            dpy.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
-    finally:
-        dpy.close()
-    values = list(prop.value) if prop is not None else []
-    icons, at = {}, 0
-    while at + 2 <= len(values):
-        width, height = values[at], values[at + 1]
-        if width != height or at + 2 + width * height > len(values):
-            raise AssertionError(f"_NET_WM_ICON holds a {width}x{height} image")
-        icons[width] = values[at + 2:at + 2 + width * height]
-        at += 2 + width * height
-    return icons
 
 
 class WindowIconTest(E2ETest):
@@ -572,13 +536,13 @@ class WindowIconTest(E2ETest):
 
     def test_sizes_and_pixels(self):
         with self.session() as s:
-            icons = window_icons(harness.desktop().display, s.window)
+            icons = harness.x11.window_icons(s.desktop.display, s.window)
         self.assertLessEqual({16, 32, 48}, set(icons), f"the sizes are {sorted(icons)}")
         self.assertLessEqual(max(icons), 48, f"the sizes are {sorted(icons)}")
         for size, argb in sorted(icons.items()):
             with self.subTest(f"{size} px is icons/{size}.png"):
-                image = pixels.read_png(self.ICONS / f"{size}.png")
-                self.assertEqual((image.width, image.height), (size, size))
+                image = images.read(self.ICONS / f"{size}.png")
+                self.assertEqual(image.size, (size, size))
                 # Qt keeps icons premultiplied by their alpha: compare them so.
                 def premultiplied(r, g, b, a):
                     return a, round(r * a / 255), round(g * a / 255), round(b * a / 255)
@@ -586,10 +550,10 @@ class WindowIconTest(E2ETest):
                 for i, value in enumerate(argb):
                     shown = premultiplied((value >> 16) & 255, (value >> 8) & 255, value & 255,
                                           value >> 24)
-                    wanted = premultiplied(*image.pixel(i % size, i // size))
+                    wanted = premultiplied(*image.getpixel((i % size, i // size)))
                     differing += any(abs(p - q) > 1 for p, q in zip(shown, wanted))
                 self.assertEqual(differing, 0, f"{differing} of {size * size} pixels differ")
 
 
 if __name__ == "__main__":
-    sys.exit(harness.run_suite(sys.argv, globals(), E2ETest, "e2e", __doc__))
+    sys.exit(harness.run_suite(globals(), E2ETest))

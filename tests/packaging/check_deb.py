@@ -12,7 +12,6 @@ what this machine has installed, so the package installs here. Recommends
 must name Qt's Wayland platform plugin.
 """
 
-import argparse
 import glob
 import os
 import re
@@ -181,11 +180,7 @@ def check_contents(deb, names):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    installed_tree.add_name_args(parser)
-    args = parser.parse_args()
-    names = installed_tree.names_from_args(args)
+    args, names = installed_tree.parse_command_line()
 
     work = tempfile.mkdtemp(prefix="project1-deb-")
     try:

@@ -2,7 +2,7 @@
 """Installs the Debian package on this machine, uses the installed program,
 and removes the package again. Root only: exits with 77 (skipped) otherwise.
 
-  check_deb_on_system.py --build DIR --harness DIR NAMES...
+  check_deb_on_system.py --build DIR NAMES...
 
 After dpkg -i and apt-get -f install the package is installed and holds the
 expected files under /usr; man finds the manual page in English and in each
@@ -13,7 +13,6 @@ command name, and ends with exit code 0 when its window is closed.
 dpkg --purge then leaves no file of the package behind.
 """
 
-import argparse
 import os
 import shutil
 import signal
@@ -23,8 +22,9 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "lib")]
 import check_deb  # noqa: E402
+import harness  # noqa: E402 - the test library, tests/lib
 import installed_tree  # noqa: E402
 from installed_tree import check  # noqa: E402
 
@@ -67,12 +67,12 @@ def check_man_finds_pages(names):
               f"{' '.join(command)} found {out.stdout.strip()!r}, not /usr/{rel}")
 
 
-def use_installed_program(program, entry, harness, names):
+def use_installed_program(program, entry, names):
     with harness.Session(program, locale="C.UTF-8", timeout=15.0) as session:
         # The window belongs to the installed program, and its WM_CLASS is
         # what the desktop entry's StartupWMClass says, so docks can match
         # the two.
-        wm_class = window_class(session.desktop.display, session.window)
+        wm_class = harness.x11.window_class(session.desktop.display, session.window)
         print(f"window {session.window}: WM_CLASS {wm_class}")
         check(entry["StartupWMClass"] in wm_class,
               f"WM_CLASS {wm_class} does not hold StartupWMClass {entry['StartupWMClass']!r}")
@@ -97,24 +97,11 @@ def use_installed_program(program, entry, harness, names):
         code = session.wait_exit()
         check(code == 0, f"closing the window ended the program with exit code {code}; "
                          f"its stderr:\n{session.stderr()}")
-
-
-def window_class(display, wid):
-    from Xlib import display as xdisplay
-    dpy = xdisplay.Display(display)
-    try:
-        return tuple(dpy.create_resource_object("window", wid).get_wm_class() or ())
-    finally:
-        dpy.close()
+    harness.close_desktop()
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--harness", required=True, help="directory holding the harness package (tests/e2e)")
-    installed_tree.add_name_args(parser)
-    args = parser.parse_args()
-    names = installed_tree.names_from_args(args)
+    args, names = installed_tree.parse_command_line()
 
     if os.geteuid() != 0:
         print("SKIPPED: installing a package on the machine needs root")
@@ -130,11 +117,8 @@ def main():
             f"{program} exists but belongs to no {names.package} package: "
             "not overwriting it")
 
-    sys.path.insert(0, args.harness)
-    import harness  # noqa: E402 - the end-to-end tests' X session driver
-
     # A SIGTERM still removes the package: it ends the program's desktop
-    # (the harness does that at exit) and runs the finally below.
+    # (the test library does that at exit) and runs the finally below.
     def stop(signum, _frame):
         raise SystemExit(f"stopped by signal {signum}")
     signal.signal(signal.SIGTERM, stop)
@@ -173,8 +157,7 @@ def main():
               f"the desktop entry's command {command} resolves to {found} on {USER_PATH}, "
               f"not {program}")
 
-        use_installed_program(found, entry, harness, names)
-        harness.close_desktop()
+        use_installed_program(found, entry, names)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         if installed:

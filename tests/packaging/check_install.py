@@ -10,7 +10,6 @@ sizes; desktop entry and metainfo name the installed command, icon and each
 other; for a /usr prefix, appstreamcli's tree validation passes.
 """
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -23,15 +22,14 @@ import installed_tree  # noqa: E402
 from installed_tree import check  # noqa: E402
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
+def options(parser):
     parser.add_argument("--component", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--strip", action="store_true")
-    installed_tree.add_name_args(parser)
-    args = parser.parse_args()
-    names = installed_tree.names_from_args(args)
+
+
+def main():
+    args, names = installed_tree.parse_command_line(options)
     check(os.path.isabs(args.prefix), "the prefix must be absolute")
 
     destdir = tempfile.mkdtemp(prefix="project1-install-")

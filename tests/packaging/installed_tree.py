@@ -7,17 +7,18 @@ references between them (desktop entry -> command and icon, metainfo ->
 desktop entry and command), the same manual pages, copyright file and
 changelog.
 
-Only the standard library is used, and man-db, groff and dpkg-dev's
-dpkg-parsechangelog for the manual pages and the changelog.
+Only the standard library and Pillow (python3-pil) are used, and man-db,
+groff and dpkg-dev's dpkg-parsechangelog for the manual pages and the
+changelog.
 """
 
+import argparse
 import configparser
 import datetime
 import gzip
 import os
 import re
 import stat
-import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -66,6 +67,18 @@ class Names:
         for language in self.man_translations:
             pages[language] = f"share/man/{language}/man6/{self.command}.6.gz"
         return pages
+
+
+def parse_command_line(more=None):
+    """The check scripts' command line: --build DIR, the names' arguments
+    and what more(parser) adds. Returns (the parsed arguments, Names)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    add_name_args(parser)
+    if more is not None:
+        more(parser)
+    args = parser.parse_args()
+    return args, names_from_args(args)
 
 
 def names_from_args(args):
@@ -121,10 +134,14 @@ def compare_file_sets(actual, expected, where):
 
 
 def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    check(head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR", f"{path}: not a PNG file")
-    return struct.unpack(">II", head[16:24])
+    from PIL import Image, UnidentifiedImageError
+    try:
+        with Image.open(path) as image:
+            kind, size = image.format, image.size
+    except UnidentifiedImageError:
+        kind = size = None
+    check(kind == "PNG", f"{path}: not a PNG file")
+    return size
 
 
 def read_desktop_entry(path):

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
-"""What the robustness tests need beyond the harness (tests/e2e/harness): many Start
-presses typed in one go, memcheck's reports and its gdbserver, the X
-clipboard, window frames, and a seeded driver of random keys and clicks.
+"""What the robustness tests need beyond the test library (tests/lib/harness):
+many Start presses typed in one go, memcheck's reports and its gdbserver,
+the X clipboard, the error box's windows, and a seeded driver of random keys
+and clicks.
 
 Everything here waits for conditions with time-outs and ends what it starts.
-Only Debian-packaged modules and programs are used (python3-xlib, valgrind,
-xclip, xdotool).
+Only Debian-packaged modules and programs are used (valgrind, xclip,
+xdotool).
 """
 
-import os
+import pathlib
 import random
 import re
 import subprocess
@@ -16,9 +17,9 @@ import sys
 import time
 from dataclasses import dataclass, field
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
 import harness  # noqa: E402
-from harness import HarnessError, wait_for  # noqa: E402
+from harness import HarnessError, wait_for, x11  # noqa: E402
 
 # ---------------------------------------------------------------------------
 # The numbers the result line shows
@@ -156,7 +157,7 @@ def vgdb_leak_summary(pid, timeout=60):
 
 
 # ---------------------------------------------------------------------------
-# X: the clipboard, frames, windows
+# X: the clipboard, the error box's windows
 
 class ClipboardOwner:
     """Puts text on the X clipboard: xclip, run in the foreground, holds the
@@ -176,58 +177,16 @@ class ClipboardOwner:
             env=self.desktop.child_env(), preexec_fn=harness.die_with_parent())
         self.proc.stdin.write(self.data)
         self.proc.stdin.close()
-        wait_for(self._owned, self.timeout, "xclip to own the clipboard",
+        wait_for(lambda: x11.selection_owned(self.desktop.display, "CLIPBOARD"),
+                 self.timeout, "xclip to own the clipboard",
                  abort=lambda: self.proc.poll() is not None and
                  f"xclip ended: {self.proc.stderr.read().decode(errors='replace')}")
         return self
-
-    def _owned(self):
-        from Xlib import display as xdisplay
-        dpy = xdisplay.Display(self.desktop.display)
-        try:
-            owner = dpy.get_selection_owner(dpy.intern_atom("CLIPBOARD"))
-            return owner not in (0, None) and getattr(owner, "id", owner) != 0
-        finally:
-            dpy.close()
 
     def __exit__(self, *exc):
         harness.end_process(self.proc)
         if self.proc.stderr:
             self.proc.stderr.close()
-
-
-def screen_geometry(display_name):
-    """(0, 0, width, height) of the X screen."""
-    from Xlib import display as xdisplay
-    dpy = xdisplay.Display(display_name)
-    try:
-        geometry = dpy.screen().root.get_geometry()
-        return 0, 0, geometry.width, geometry.height
-    finally:
-        dpy.close()
-
-
-def frame_geometry(display_name, wid):
-    """(x, y, width, height) on the screen of a window with its window
-    manager frame, that is of its top-most ancestor below the root,
-    border included."""
-    from Xlib import display as xdisplay
-    dpy = xdisplay.Display(display_name)
-    try:
-        root = dpy.screen().root
-        window = dpy.create_resource_object("window", wid)
-        while True:
-            parent = window.query_tree().parent
-            if parent is None or parent.id == root.id:
-                break
-            window = parent
-        geometry = window.get_geometry()
-        origin = window.translate_coords(root, 0, 0)
-        border = geometry.border_width
-        return (-origin.x - border, -origin.y - border,
-                geometry.width + 2 * border, geometry.height + 2 * border)
-    finally:
-        dpy.close()
 
 
 def inside(inner, outer):
@@ -238,12 +197,6 @@ def inside(inner, outer):
         iy + ih <= oy + oh
 
 
-def caption(program):
-    """The error box's caption: the executable's name without folder and
-    extension."""
-    return os.path.splitext(os.path.basename(program))[0]
-
-
 def error_box_windows(session):
     """{X id: title} of the program's mapped windows, but the main one, that
     the window manager manages and that carry the error box's caption. (The
@@ -251,20 +204,11 @@ def error_box_windows(session):
     override-redirect window, which no window manager manages.)"""
     try:
         found = {w: t for w, t in session.windows().items()
-                 if w != session.window and t == caption(session.program)}
+                 if w != session.window and t == harness.error_caption(session.program)}
         return {w: t for w, t in found.items()
-                if not _override_redirect(session.desktop.display, w)}
+                if not x11.override_redirect(session.desktop.display, w)}
     except Exception:  # noqa: BLE001 - the program ended while the list was read
         return {}
-
-
-def _override_redirect(display_name, wid):
-    from Xlib import display as xdisplay
-    dpy = xdisplay.Display(display_name)
-    try:
-        return bool(dpy.create_resource_object("window", wid).get_attributes().override_redirect)
-    finally:
-        dpy.close()
 
 
 def error_box_buttons(session):
@@ -320,7 +264,7 @@ def wait_box_settled(session, timeout, patience=3.0):
         boxes = error_box_windows(session)
         if not boxes or session.proc.poll() is not None:
             raise
-        x, y, w, _ = frame_geometry(session.desktop.display, next(iter(boxes)))
+        x, y, w, _ = x11.frame_geometry(session.desktop.display, next(iter(boxes)))
         session.click_at(x + w // 3, y + 8)
     return wait_for(settled, timeout, "the error box to take the focus after a click on "
                     "its title bar"), True

@@ -7,7 +7,7 @@
 MemcheckTest runs the program under valgrind's memcheck through a thousand
 Start presses; LongPasteTest pastes megabytes into a box; RandomInputTest
 sends seeded random keys and clicks. Each class runs in a process of its own
-under CTest (one desktop per process, see tests/e2e/harness).
+under CTest (one desktop per process, see tests/lib/harness).
 
 Environment: MEMCHECK_SUPPRESSIONS (memcheck's suppressions file, by default
 memcheck.supp next to this script), ROBUSTNESS_SEED (the random run's seed),
@@ -26,7 +26,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import robustness as rb  # noqa: E402
 from robustness import harness  # noqa: E402
-from harness import HarnessError, error_text, result_line  # noqa: E402
+from harness import HarnessError, error_text, result_line, x11  # noqa: E402
 
 PROGRAM = None  # set from the command line
 
@@ -283,7 +283,8 @@ class LongPasteTest(RobustnessTest):
               f"Start to the error box: {box_time:.3f} s", flush=True)
 
         box = s.wait_error_box()
-        self.assertEqual((box.caption, box.buttons), (rb.caption(PROGRAM), ["OK", "Cancel"]))
+        self.assertEqual((box.caption, box.buttons),
+                         (harness.error_caption(PROGRAM), ["OK", "Cancel"]))
         expected = box_display(error_text(text))
         if len(text) < 80:
             self.assertEqual(box.text, expected)
@@ -296,8 +297,8 @@ class LongPasteTest(RobustnessTest):
             self.assertTrue(flat(box.text).endswith(flat(expected[-100:])),
                             f"the box's text ends {box.text[-120:]!r}")
 
-        screen = rb.screen_geometry(s.desktop.display)
-        frame = rb.frame_geometry(s.desktop.display, box.window)
+        screen = x11.screen_geometry(s.desktop.display)
+        frame = x11.frame_geometry(s.desktop.display, box.window)
         buttons = rb.error_box_buttons(s)
         print(f"paste: {name}: the box's frame {frame}, its buttons {buttons}", flush=True)
         self.assertTrue(rb.inside(frame, screen), f"the box's frame {frame} is on the screen")
@@ -440,4 +441,4 @@ class RandomInputTest(RobustnessTest):
 
 
 if __name__ == "__main__":
-    sys.exit(harness.run_suite(sys.argv, globals(), RobustnessTest, "robustness", __doc__))
+    sys.exit(harness.run_suite(globals(), RobustnessTest))

@@ -1,21 +1,28 @@
 #!/usr/bin/python3
 """What the Windows executables carry, read off the files without running them.
 
-    test_binaries.py --objdump OBJDUMP --ico resources/project1.ico --version 1.0.0
+    test_binaries.py --ico resources/project1.ico --version 1.0.0
         --imports A.exe B.exe ... --resources W.exe ... [unittest arguments]
 
-Imports: every executable imports system DLLs only (the C and C++ run-times
-and winpthreads are linked in). Resources (read with wrestool): the icon group
-MAINICON with the six images of project1.ico, the manifest asking for the
-common controls 6.0.0.0 and asInvoker, and the version information.
+Imports (read with pefile): every executable imports system DLLs only (the C
+and C++ run-times and winpthreads are linked in). Resources: the icon group
+MAINICON with the six images of project1.ico and the manifest asking for the
+common controls 6.0.0.0 and asInvoker (both extracted with wrestool), and the
+version information (pefile).
 """
 
-import argparse
+import pathlib
 import struct
 import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
+
+import pefile
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
+import harness  # noqa: E402
 
 ARGS = None
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll",
@@ -42,34 +49,21 @@ def ico_images(data):
     return images
 
 
-def version_blocks(data, offset=0):
-    """Parses a VS_VERSIONINFO tree: (key, value bytes, value is text, children)."""
-    length, value_length, kind = struct.unpack_from("<HHH", data, offset)
-    end = offset + length
-    key_end = offset + 6
-    while data[key_end:key_end + 2] != b"\0\0":
-        key_end += 2
-    key = data[offset + 6:key_end].decode("utf-16-le")
-    position = (key_end + 2 + 3) & ~3
-    value_size = value_length * 2 if kind == 1 else value_length
-    value = data[position:position + value_size]
-    position = (position + value_size + 3) & ~3
-    children = []
-    while position < end:
-        child, child_end = version_blocks(data, position)
-        children.append(child)
-        position = (child_end + 3) & ~3
-    return (key, value, kind == 1, children), end
+def portable_executable(exe, *directories):
+    """The pefile reading of an executable, with the data directories named
+    (e.g. "IMPORT", "RESOURCE") parsed."""
+    pe = pefile.PE(str(exe), fast_load=True)
+    pe.parse_data_directories(directories=[
+        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_" + name] for name in directories])
+    return pe
 
 
 class ImportsTest(unittest.TestCase):
     def test_only_system_dlls(self):
         for exe in ARGS.imports:
             with self.subTest(exe=exe):
-                dump = subprocess.run([ARGS.objdump, "-p", exe], check=True, capture_output=True,
-                                      text=True, timeout=60).stdout
-                dlls = {line.split(":", 1)[1].strip().lower()
-                        for line in dump.splitlines() if "DLL Name:" in line}
+                pe = portable_executable(exe, "IMPORT")
+                dlls = {entry.dll.decode("ascii").lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
                 self.assertIn("kernel32.dll", dlls)
                 self.assertEqual(dlls - SYSTEM_DLLS, set(), "DLLs a bare Windows does not have")
 
@@ -105,17 +99,17 @@ class ResourcesTest(unittest.TestCase):
         major, minor, patch = (int(n) for n in ARGS.version.split("."))
         for exe in ARGS.resources:
             with self.subTest(exe=exe):
-                (key, fixed, _, children), _ = version_blocks(
-                    wrestool(exe, "--type=16", "--raw"))
-                self.assertEqual(key, "VS_VERSION_INFO")
-                signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from(
-                    "<IIIIII", fixed)
-                self.assertEqual(signature, 0xFEEF04BD)
-                self.assertEqual((file_ms, file_ls), (major << 16 | minor, patch << 16))
-                self.assertEqual((product_ms, product_ls), (major << 16 | minor, patch << 16))
-                string_info = next(c for c in children if c[0] == "StringFileInfo")
-                table = string_info[3][0]
-                strings = {k: v.decode("utf-16-le").rstrip("\0") for k, v, _, _ in table[3]}
+                pe = portable_executable(exe, "RESOURCE")
+                self.assertEqual([info.Key for info in pe.VS_VERSIONINFO], [b"VS_VERSION_INFO"])
+                fixed = pe.VS_FIXEDFILEINFO[0]
+                self.assertEqual(fixed.Signature, 0xFEEF04BD)
+                self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS),
+                                 (major << 16 | minor, patch << 16))
+                self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS),
+                                 (major << 16 | minor, patch << 16))
+                blocks = {block.Key: block for block in pe.FileInfo[0]}
+                table = blocks[b"StringFileInfo"].StringTable[0]
+                strings = {k.decode("utf-8"): v.decode("utf-8") for k, v in table.entries.items()}
                 self.assertEqual(strings.get("ProductName"), "Зорбинка")
                 self.assertEqual(strings.get("FileDescription"), "Зорбинка")
                 self.assertEqual(strings.get("OriginalFilename"), "project1.exe")
@@ -123,23 +117,19 @@ class ResourcesTest(unittest.TestCase):
                 self.assertEqual(strings.get("FileVersion"), ARGS.version)
                 self.assertEqual(strings.get("ProductVersion"), ARGS.version)
                 # The string table's language and code page are those of Translation.
-                var_info = next(c for c in children if c[0] == "VarFileInfo")
-                language, codepage = struct.unpack_from("<HH", var_info[3][0][1])
-                self.assertEqual(table[0].upper(), "%04X%04X" % (language, codepage))
+                language, codepage = (int(n, 16) for n in
+                                      blocks[b"VarFileInfo"].Var[0].entry[b"Translation"].split())
+                self.assertEqual(table.LangID.decode("ascii").upper(),
+                                 "%04X%04X" % (language, codepage))
                 self.assertEqual(codepage, 1200)
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--objdump", required=True)
-    parser.add_argument("--ico", required=True)
+def arguments(parser):
+    parser.add_argument("--ico", required=True, type=harness.existing_path)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--imports", nargs="+", required=True)
-    parser.add_argument("--resources", nargs="+", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    parser.add_argument("--imports", nargs="+", required=True, type=harness.existing_path)
+    parser.add_argument("--resources", nargs="+", required=True, type=harness.existing_path)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(harness.run_suite(globals(), unittest.TestCase, arguments))

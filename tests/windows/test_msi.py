@@ -12,21 +12,19 @@ nothing behind.
 --program and --licence are the files the package was built from.
 """
 
-import argparse
 import pathlib
 import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from wine_session import WineSession  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
+import harness  # noqa: E402
 
 ARGS = None
-NAME = "Зорбинка"
+NAME = harness.TITLE
 FOLDER = "Zorbinka"
 PUBLISHER = "project1 developers"
 PROGRAM = "zorbinka.exe"
@@ -106,9 +104,9 @@ class MsiTest(unittest.TestCase):
     def setUpClass(cls):
         properties = dict(row[:2] for row in msi_table(ARGS.msi, "Property"))
         cls.product_code = properties["ProductCode"]
-        cls.session = WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts)
+        cls.session = harness.WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts)
         cls.session.open()
-        cls.drive_c = ARGS.wine_root.resolve() / "prefix" / "drive_c"
+        cls.drive_c = ARGS.wine_root / "prefix" / "drive_c"
         # Whatever an earlier run left installed goes first.
         cls.msiexec("/x")
 
@@ -205,17 +203,13 @@ class MsiTest(unittest.TestCase):
         program = self.session.start(self.unix_path(target), timeout=60)
         window = self.session.wait_window(NAME, besides=earlier)
         children = sorted(window["children"], key=lambda c: c["id"])
-        x, y, width, height = children[3]["rect"]  # Edit1
-        self.session.click(x + width // 2, y + height // 2)
+        self.session.click_control(children[3])  # Edit1
         self.session.type("x")
         self.session.key("Return")
-        box = self.session.wait_window(PROGRAM[:-4], window_class="#32770")
+        box, _ = self.session.wait_box(harness.error_caption(PROGRAM))
         self.assertEqual(box["pid"], window["pid"], "the error box is the program's")
         self.session.key("Return")  # OK
-        for _ in range(100):
-            if self.session.window(box["hwnd"]) is None:
-                break
-            time.sleep(0.05)
+        harness.wait_for(lambda: self.session.window(box["hwnd"]) is None, 5, "the box to go")
         self.assertTrue(self.session.close(window))
         self.assertEqual(program.wait(15), 0, "the exit code after WM_CLOSE")
 
@@ -231,18 +225,12 @@ class MsiTest(unittest.TestCase):
                          "the product's registration is left")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    for option in ("--msi", "--program", "--licence", "--icon", "--probe", "--wine-root"):
-        parser.add_argument(option, required=True, type=pathlib.Path)
+def arguments(parser):
+    for option in ("--msi", "--program", "--licence", "--icon"):
+        parser.add_argument(option, required=True, type=harness.existing_path)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--artifacts", type=pathlib.Path, default=pathlib.Path("msi-artifacts"))
-    ARGS, rest = parser.parse_known_args()
-    ARGS.artifacts = ARGS.artifacts.resolve()
-    ARGS.artifacts.mkdir(parents=True, exist_ok=True)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    harness.wine.add_arguments(parser, artifacts="msi-artifacts")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(harness.run_suite(globals(), unittest.TestCase, arguments))

@@ -13,7 +13,6 @@ its number format; no other Wine program may start meanwhile (ctest: RUN_SERIAL)
 Screenshots and program copies go to DIR.
 """
 
-import argparse
 import pathlib
 import shutil
 import sys
@@ -21,45 +20,42 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from wine_session import WineSession  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
+import harness  # noqa: E402
+from harness import INSTRUCTIONS, START, error_text, images, result_line, wait_for  # noqa: E402
+from harness.wine import BOX_CLASS, BOX_TEXT_ID, IDCANCEL, IDOK  # noqa: E402
 
 ARGS = None
-CAPTION = "Зорбинка"
+CAPTION = harness.TITLE
 WINDOW_COLOUR = (181, 249, 243)
 FUCHSIA = (255, 0, 255)
 
 # Control, class, text, rectangle in the client area, whether it is a Tab
 # stop; in the layout's order, which is the order the controls are made in.
 CONTROLS = [
-    ("Label1", "Static", "От суммы дня рождения и номера месяца отнимите ваш возраст.",
-     [46, 18, 434, 48], False),
-    ("Label2", "Static", "От суммы дня рождения и возраста отнимите номер месяца рождения.",
-     [49, 111, 431, 73], False),
-    ("Label3", "Static", "От суммы вашего возраста и номера месяца отнимите число дня рождения.",
-     [46, 248, 434, 48], False),
+    ("Label1", "Static", INSTRUCTIONS[0], [46, 18, 434, 48], False),
+    ("Label2", "Static", INSTRUCTIONS[1], [49, 111, 431, 73], False),
+    ("Label3", "Static", INSTRUCTIONS[2], [46, 248, 434, 48], False),
     ("Edit1", "Edit", "", [152, 73, 204, 23], True),
     ("Edit2", "Edit", "", [156, 207, 204, 23], True),
     ("Edit3", "Edit", "", [156, 315, 204, 23], True),
-    ("Button1", "Button", "Старт", [176, 352, 161, 46], True),
+    ("Button1", "Button", START, [176, 352, 161, 46], True),
     ("Label4", "Static", "", [46, 416, 434, 112], False),
 ]
+LABELS = ["Label1", "Label2", "Label3", "Label4"]
 # The order in which the system holds them (z-order, which Tab follows): each
 # box comes right after the label that names it, as screen readers expect.
 Z_ORDER = ["Label1", "Edit1", "Label2", "Edit2", "Label3", "Edit3", "Button1", "Label4"]
 
-# The error box.
-IDOK, IDCANCEL, TEXT_ID = 1, 2, 0xFFFF
-BOX_TEXT = ('"{}" is an invalid float.\r\rPress OK to ignore and risk data corruption.\r'
-            "Press Cancel to kill the program.")
+
+def box_text(entry):
+    """The error box's text, as its static control holds it."""
+    return error_text(entry, line_break="\r")
+
 
 # The result line for entries 1, 2 and 4 (day 1.5, month 2.5, age 3) in each
 # locale LocaleTest runs in.
 DECIMAL_SEPARATOR = {"ru_RU.UTF-8": ",", "de_DE.UTF-8": ",", "en_US.UTF-8": "."}
-
-
-def result_line(day, month, age):
-    return "   День рождения   %s   Месяц    %s   Ваш возраст   %s" % (day, month, age)
 
 
 def controls_by_name(window):
@@ -72,15 +68,6 @@ def controls_by_name(window):
     return {name: child for (name, *_), child in zip(CONTROLS, children)}
 
 
-def wait_for(condition, timeout=5):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.05)
-    return True
-
-
 class WindowSession(unittest.TestCase):
     """One session per class; each test starts the program anew."""
 
@@ -88,8 +75,8 @@ class WindowSession(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts / cls.__name__,
-                                  locale=ARGS.locale)
+        cls.session = harness.WineSession(ARGS.wine_root, ARGS.probe,
+                                          ARGS.artifacts / cls.__name__, locale=ARGS.locale)
         cls.session.open()
 
     @classmethod
@@ -108,7 +95,7 @@ class WindowSession(unittest.TestCase):
             return
         # WM_CLOSE to an error box, where it means Cancel, or else to the window.
         windows = [w for w in self.session.windows() if w["pid"] == self.window["pid"]]
-        boxes = [w for w in windows if w["class"] == "#32770"]
+        boxes = [w for w in windows if w["class"] == BOX_CLASS]
         for window in boxes or windows:
             self.session.close(window)
         try:
@@ -136,23 +123,32 @@ class WindowSession(unittest.TestCase):
 
     def box(self, caption="project1", timeout=10):
         """The error box, with its controls by id."""
-        box = self.session.wait_window(caption, timeout=timeout, window_class="#32770")
-        return box, {c["id"]: c for c in box["children"]}
+        return self.session.wait_box(caption, timeout)
 
     def no_box(self, seconds):
         """Whether no dialog box of the program comes up within `seconds`."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            if any(w["class"] == "#32770" and w["pid"] == self.window["pid"]
+            if any(w["class"] == BOX_CLASS and w["pid"] == self.window["pid"]
                    for w in self.session.windows()):
                 return False
             time.sleep(0.1)
         return True
 
+    def assertBecomes(self, condition, what, timeout=5):
+        """Waits until condition() holds; fails, saying what, when it has not
+        within timeout seconds."""
+        wait_for(condition, timeout, what)
+
     # --- acting ------------------------------------------------------------------
     def click(self, control):
-        x, y, width, height = control["rect"]
-        self.session.click(x + width // 2, y + height // 2)
+        self.session.click_control(control)
+
+    def text_becomes(self, name, text):
+        """Waits until a control holds text; fails when it does not."""
+        self.assertBecomes(lambda: self.refreshed()[name]["text"] == text,
+                           lambda: "%s to hold %r (it holds %r)" % (
+                               name, text, self.refreshed()[name]["text"]))
 
     def fill(self, name, text):
         """Clicks into a box and replaces its text by typing."""
@@ -160,15 +156,17 @@ class WindowSession(unittest.TestCase):
         self.session.key("End", "shift+Home", "Delete")
         if text:
             self.session.type(text)
-        self.assertTrue(wait_for(lambda: self.refreshed()[name]["text"] == text),
-                        "%s holds %r, not %r" % (name, self.refreshed()[name]["text"], text))
+        self.text_becomes(name, text)
 
     def fill_all(self, first, second, third):
         for name, text in zip(("Edit1", "Edit2", "Edit3"), (first, second, third)):
             self.fill(name, text)
 
     def line_becomes(self, expected, timeout=5):
-        return wait_for(lambda: self.refreshed()["Label4"]["text"] == expected, timeout)
+        """Waits until the result line reads expected; fails when it does not."""
+        self.assertBecomes(lambda: self.refreshed()["Label4"]["text"] == expected,
+                           lambda: "the result line %r (it is %r)" % (
+                               expected, self.refreshed()["Label4"]["text"]), timeout)
 
     def ends_with_exit_code_0(self, how):
         self.assertEqual(self.program.wait(15), 0, "ended by %s" % how)
@@ -206,49 +204,51 @@ class LayoutTest(WindowSession):
     def test_cyrillic_caption_reaches_the_x_window(self):
         x_window = self.session.x_window(CAPTION)
         self.assertIsNotNone(x_window, "no mapped X window named %r" % CAPTION)
-        geometry = x_window.get_geometry()
-        self.assertEqual((geometry.x, geometry.y), (304, 116))
+        self.assertEqual(harness.x11.window_geometry(self.session.display, x_window)[:2],
+                         (304, 116))
 
     def test_colours_on_the_screen(self):
         picture = self.session.screenshot()
-        picture.save_png(ARGS.artifacts / "window.png")
+        picture.save(ARGS.artifacts / "window.png")
         client_x, client_y = self.window["client"][:2]
         # The window's colour between the controls, in an empty label and
         # below the result line's text.
         for x, y in ((10, 10), (250, 200), (250, 440), (490, 510)):
             with self.subTest(point=(x, y)):
-                self.assertEqual(picture.pixel(client_x + x, client_y + y), WINDOW_COLOUR)
+                self.assertEqual(picture.getpixel((client_x + x, client_y + y)), WINDOW_COLOUR)
         # The Start button's face, within its edges.
         x, y, width, height = self.controls["Button1"]["rect"]
         face = [x + 4, y + 4, width - 8, height - 8]
-        self.assertGreater(picture.share(FUCHSIA, face), 0.8, "the button's face is fuchsia")
+        self.assertGreater(images.share(picture, FUCHSIA, face), 0.8,
+                           "the button's face is fuchsia")
         # The instructions are drawn: dark text on the window's colour.
         for name in ("Label1", "Label2", "Label3"):
             with self.subTest(label=name):
                 x, y, width, height = self.controls[name]["rect"]
-                self.assertLess(picture.share(WINDOW_COLOUR, [x, y, width, height]), 0.97)
+                self.assertLess(images.share(picture, WINDOW_COLOUR, [x, y, width, height]), 0.97)
 
 
 class KeyboardTest(WindowSession):
+    def focus_becomes(self, name):
+        self.assertBecomes(lambda: self.focused_name() == name,
+                           lambda: "the focus in %s (it is in %s)" % (name, self.focused_name()))
+
     def test_focus_starts_in_the_first_box(self):
-        self.assertTrue(wait_for(lambda: self.focused_name() == "Edit1"),
-                        "focus is in %s" % self.focused_name())
+        self.focus_becomes("Edit1")
 
     def test_tab_and_shift_tab_order(self):
-        self.assertTrue(wait_for(lambda: self.focused_name() == "Edit1"))
+        self.focus_becomes("Edit1")
         for key, expected in (("Tab", "Edit2"), ("Tab", "Edit3"), ("Tab", "Button1"),
                               ("Tab", "Edit1"), ("shift+Tab", "Button1"),
                               ("shift+Tab", "Edit3"), ("shift+Tab", "Edit2"),
                               ("shift+Tab", "Edit1")):
             with self.subTest(key=key, expected=expected):
                 self.session.key(key)
-                self.assertTrue(wait_for(lambda: self.focused_name() == expected),
-                                "after %s the focus is in %s" % (key, self.focused_name()))
+                self.focus_becomes(expected)
 
     def test_typed_text_arrives_as_typed(self):
         self.session.type("-9 12,5 абв")
-        self.assertTrue(wait_for(lambda: self.refreshed()["Edit1"]["text"] == "-9 12,5 абв"),
-                        "the first box holds %r" % self.refreshed()["Edit1"]["text"])
+        self.text_becomes("Edit1", "-9 12,5 абв")
 
     def test_enter_in_a_box_presses_start(self):
         # Before each row the third box gets a new entry, so that each press
@@ -265,9 +265,7 @@ class KeyboardTest(WindowSession):
                 if box != "Edit3":
                     self.click(self.controls[box])
                 self.session.key(key)
-                line = result_line(15, (n - 9) // 2, (n + 39) // 2)
-                self.assertTrue(self.line_becomes(line), "the result line is %r" %
-                                self.refreshed()["Label4"]["text"])
+                self.line_becomes(result_line(15, (n - 9) // 2, (n + 39) // 2))
 
     def test_modified_enter_does_nothing_and_the_box_keeps_the_keyboard(self):
         # A press would bring up the error box: the second box is empty.
@@ -281,9 +279,7 @@ class KeyboardTest(WindowSession):
                 self.session.key(key)
                 self.session.type(str(digit))
                 typed += str(digit)
-                self.assertTrue(wait_for(lambda: self.refreshed()["Edit1"]["text"] == typed),
-                                "the first box holds %r after %s, not %r" % (
-                                    self.refreshed()["Edit1"]["text"], key, typed))
+                self.text_becomes("Edit1", typed)
         self.assertTrue(self.no_box(0.5), "a modified Enter pressed Start")
         self.assertEqual(self.refreshed()["Label4"]["text"], "")
 
@@ -304,19 +300,37 @@ class ReckoningTest(WindowSession):
     def test_day_month_and_age_by_enter(self):
         self.fill_all("-9", "39", "21")
         self.session.key("Return")
-        self.assertTrue(self.line_becomes(result_line(15, 6, 30)),
-                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+        self.line_becomes(result_line(15, 6, 30))
 
     def test_mouse_click_on_start_and_the_same_again(self):
         self.fill_all("0", "0", "0")
         for press in ("first", "second"):
             with self.subTest(press):
                 self.click(self.controls["Button1"])
-                self.assertTrue(self.line_becomes(result_line(0, 0, 0)))
+                self.line_becomes(result_line(0, 0, 0))
         self.fill_all("-9", "-1", "-3")
         self.click(self.controls["Button1"])
-        self.assertTrue(self.line_becomes(result_line(-5, -6, -2)),
-                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+        self.line_becomes(result_line(-5, -6, -2))
+
+    def test_labels_read_on_the_window_colour(self):
+        # On a screenshot after a reckoning, as on Linux: the window's own
+        # colour behind each instruction and the result line, and their ink
+        # against it at 7:1 or better (WCAG AAA).
+        self.fill_all("-9", "39", "21")
+        self.session.key("Return")
+        self.line_becomes(result_line(15, 6, 30))
+        picture = self.session.screenshot()
+        picture.save(ARGS.artifacts / "reckoned.png")
+        # The result line's rectangle runs past the client area's bottom edge.
+        client = self.window["client"]
+        for name in LABELS:
+            with self.subTest(label=name):
+                box = images.clip(self.controls[name]["rect"], client)
+                self.assertEqual(images.most_common(picture, box), WINDOW_COLOUR,
+                                 "the window's colour behind %s" % name)
+                ratio, ink = images.ink_contrast(picture, box, WINDOW_COLOUR, min_ink=200)
+                self.assertGreaterEqual(ratio, 7.0, "%s: its ink at %.2f:1 against the window "
+                                                    "(%d ink pixels)" % (name, ratio, ink))
 
 
 class ErrorBoxTest(WindowSession):
@@ -329,8 +343,8 @@ class ErrorBoxTest(WindowSession):
     def test_caption_text_buttons_and_default(self):
         box, by_id = self.show_box()
         self.assertEqual(box["text"], "project1", "the executable's base name")
-        self.assertEqual(by_id[TEXT_ID]["class"].lower(), "static")
-        self.assertEqual(by_id[TEXT_ID]["text"], BOX_TEXT.format("abc"))
+        self.assertEqual(by_id[BOX_TEXT_ID]["class"].lower(), "static")
+        self.assertEqual(by_id[BOX_TEXT_ID]["text"], box_text("abc"))
         self.assertEqual(by_id[IDOK]["text"], "&OK")
         self.assertEqual(by_id[IDCANCEL]["text"], "Cancel")
         self.assertIn("BS_DEFPUSHBUTTON", by_id[IDOK]["flags"])
@@ -342,20 +356,18 @@ class ErrorBoxTest(WindowSession):
     def test_ok_keeps_the_window_as_it_was_and_a_corrected_entry_works(self):
         self.fill_all("-9", "39", "21")
         self.session.key("Return")
-        self.assertTrue(self.line_becomes(result_line(15, 6, 30)))
+        self.line_becomes(result_line(15, 6, 30))
         self.fill("Edit2", "4,1.5")  # invalid in every locale: both separators
         before = self.texts()
         self.session.key("Return")
         box, by_id = self.box()
-        self.assertEqual(by_id[TEXT_ID]["text"], BOX_TEXT.format("4,1.5"))
+        self.assertEqual(by_id[BOX_TEXT_ID]["text"], box_text("4,1.5"))
         self.session.key("Return")  # the default button: OK
-        self.assertTrue(wait_for(lambda: self.session.window(box["hwnd"]) is None),
-                        "the box has gone")
+        self.assertBecomes(lambda: self.session.window(box["hwnd"]) is None, "the box to go")
         self.assertEqual(self.texts(), before, "the boxes and the result line")
         self.fill("Edit2", "41")
         self.session.key("Return")
-        self.assertTrue(self.line_becomes(result_line(16, 6, 31)),
-                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+        self.line_becomes(result_line(16, 6, 31))
 
     def test_every_answer_but_ok_ends_the_program(self):
         rows = (("escape_key", lambda by_id: self.session.key("Escape")),
@@ -407,7 +419,7 @@ class ClosingTest(WindowSession):
     def test_wm_close_after_a_result(self):
         self.fill_all("1", "1", "1")
         self.session.key("Return")
-        self.assertTrue(self.line_becomes(result_line(1, 1, 1)))
+        self.line_becomes(result_line(1, 1, 1))
         self.assertTrue(self.session.close(self.window))
         self.ends_with_exit_code_0("WM_CLOSE")
 
@@ -426,8 +438,7 @@ class LocaleTest(WindowSession):
         self.fill_all("1", "2", "4")
         self.session.key("Return")
         expected = result_line("1%s5" % separator, "2%s5" % separator, 3)
-        self.assertTrue(self.line_becomes(expected),
-                        "the result line is %r" % self.refreshed()["Label4"]["text"])
+        self.line_becomes(expected)
 
     def test_error_box_buttons_keep_their_names(self):
         self.fill("Edit1", "x")
@@ -438,21 +449,11 @@ class LocaleTest(WindowSession):
         self.ends_with_exit_code_0("Esc")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True, type=pathlib.Path)
-    parser.add_argument("--probe", required=True, type=pathlib.Path)
-    parser.add_argument("--wine-root", required=True, type=pathlib.Path)
-    parser.add_argument("--artifacts", type=pathlib.Path,
-                        default=pathlib.Path("windows-e2e-artifacts"))
+def arguments(parser):
+    parser.add_argument("--exe", required=True, type=harness.existing_path)
+    harness.wine.add_arguments(parser, artifacts="windows-e2e-artifacts")
     parser.add_argument("--locale", choices=sorted(DECIMAL_SEPARATOR))
-    ARGS, rest = parser.parse_known_args()
-    ARGS.exe = ARGS.exe.resolve()
-    ARGS.artifacts = ARGS.artifacts.resolve()
-    ARGS.artifacts.mkdir(parents=True, exist_ok=True)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(harness.run_suite(globals(), WindowSession, arguments))

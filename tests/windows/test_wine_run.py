@@ -3,10 +3,12 @@
 and the home folder.
 
     test_wine_run.py --probe probe.exe --window WINDOW.exe --wine-root ROOT
-        [unittest arguments]
+        [--artifacts DIR] [unittest arguments]
+
+WINDOW.exe CAPTION shows a window with that caption and does not end by
+itself (message_box.exe, waiting for an answer).
 """
 
-import argparse
 import os
 import pathlib
 import subprocess
@@ -16,11 +18,13 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from wine_session import SCRIPTS, WineSession  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
+import harness  # noqa: E402
+from harness.wine import SCRIPTS  # noqa: E402
 
 ARGS = None
 WINE_RUN = SCRIPTS / "wine-run.sh"
+CAPTION = harness.TITLE
 
 
 def wine_run(*args, env=None):
@@ -50,29 +54,21 @@ class WineRunTest(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(home)), ["report.json"])
 
     def test_a_program_that_does_not_end_is_ended_at_the_time_limit(self):
-        with WineSession(ARGS.wine_root, ARGS.probe) as session:
+        with harness.WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts) as session:
             started = time.monotonic()
-            program = session.start(ARGS.window, timeout=3)
-            session.wait_window("Зорбинка")
+            program = session.start(ARGS.window, CAPTION, timeout=3)
+            session.wait_window(CAPTION)
             self.assertEqual(program.wait(30), 124)
             self.assertLess(time.monotonic() - started, 20)
             self.assertIn("ran out of time", program.log())
-            for _ in range(50):
-                if session.x_window("Зорбинка") is None:
-                    break
-                time.sleep(0.1)
-            self.assertIsNone(session.x_window("Зорбинка"), "its window is gone")
+            harness.wait_for(lambda: session.x_window(CAPTION) is None, 5,
+                             "its window to be gone")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--probe", required=True, type=pathlib.Path)
-    parser.add_argument("--window", required=True, type=pathlib.Path)
-    parser.add_argument("--wine-root", required=True, type=pathlib.Path)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+def arguments(parser):
+    parser.add_argument("--window", required=True, type=harness.existing_path)
+    harness.wine.add_arguments(parser, artifacts="wine-run-artifacts")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(harness.run_suite(globals(), unittest.TestCase, arguments))

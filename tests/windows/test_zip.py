@@ -7,13 +7,16 @@ program as zorbinka.exe and the licence, the same files the build made.
         --version 1.0.0
 """
 
-import argparse
 import pathlib
 import subprocess
 import sys
 import tempfile
 import unittest
 import zipfile
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
+import harness  # noqa: E402
 
 ARGS = None
 
@@ -41,15 +44,11 @@ class ZipTest(unittest.TestCase):
         self.assertNotIn(b"\n", licence.replace(b"\r\n", b""), "Windows line ends")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
+def arguments(parser):
     for option in ("--build", "--program", "--licence"):
-        parser.add_argument(option, required=True, type=pathlib.Path)
+        parser.add_argument(option, required=True, type=harness.existing_path)
     parser.add_argument("--version", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(harness.run_suite(globals(), unittest.TestCase, arguments))

@@ -18,6 +18,8 @@ import re
 import shutil
 import subprocess
 
+import psutil
+
 from .desktop import DesktopBase, open_desktop
 from .session import ErrorBox, SessionBase
 from .texts import TITLE
@@ -172,14 +174,12 @@ class WaylandSession(SessionBase):
 
     def loaded_libraries(self):
         """The file names of the shared objects the program has mapped."""
-        with open(f"/proc/{self.proc.pid}/maps") as f:
-            return {os.path.basename(line.split()[5]) for line in f if len(line.split()) > 5}
+        return {os.path.basename(m.path)
+                for m in psutil.Process(self.proc.pid).memory_maps(grouped=True)}
 
     def environment(self):
-        """The program's environment, read from /proc."""
-        with open(f"/proc/{self.proc.pid}/environ", "rb") as f:
-            pairs = [item.split(b"=", 1) for item in f.read().split(b"\0") if b"=" in item]
-        return {k.decode(errors="replace"): v.decode(errors="replace") for k, v in pairs}
+        """The program's environment."""
+        return psutil.Process(self.proc.pid).environ()
 
     # -- input, over AT-SPI
 

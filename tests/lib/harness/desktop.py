@@ -16,8 +16,9 @@ import subprocess
 import tempfile
 
 from . import x11
-from .processes import alive, die_with_parent, end_process, read_line_from_fd
+from .processes import alive, die_with_parent, end_process, spawn_and_read_line
 from .waiting import HarnessError, wait_for
+from .xvfb import SCREEN, start_xvfb
 
 FOLDER_PREFIX = "project1-e2e-"
 
@@ -159,25 +160,12 @@ class DesktopBase:
         end_process(proc)
         self._procs.remove(proc)
 
-    def spawn_and_read_line(self, name, argv, option):
-        """Starts a server that writes one line to the fd given with option
-        (e.g. Xvfb's -displayfd), and returns that line."""
-        read_fd, write_fd = os.pipe()
-        try:
-            self.spawn(name, argv + option(write_fd), pass_fds=(write_fd,))
-            os.close(write_fd)
-            write_fd = None
-            return read_line_from_fd(read_fd, self.timeout, argv[0])
-        finally:
-            os.close(read_fd)
-            if write_fd is not None:
-                os.close(write_fd)
-
     def _start_session_bus(self):
-        self.session_bus = self.spawn_and_read_line(
-            "dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     f"--address=unix:dir={self.tmp}"],
-            lambda fd: [f"--print-address={fd}"])
+        _, self.session_bus = spawn_and_read_line(
+            lambda argv, pass_fds: self.spawn("dbus", argv, pass_fds=pass_fds),
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             f"--address=unix:dir={self.tmp}"],
+            lambda fd: [f"--print-address={fd}"], self.timeout)
 
     def _start_accessibility_bus(self):
         launcher = shutil.which("at-spi-bus-launcher") or "/usr/libexec/at-spi-bus-launcher"
@@ -198,7 +186,7 @@ class Desktop(DesktopBase):
     """Xvfb on a free display, openbox when wanted, a D-Bus session bus and
     the AT-SPI bus. Use desktop() rather than making one yourself."""
 
-    def __init__(self, window_manager=True, screen="1280x1024x24", timeout=20.0):
+    def __init__(self, window_manager=True, screen=SCREEN, timeout=20.0):
         super().__init__(timeout)
         self.window_manager = window_manager
         self.screen = screen
@@ -222,10 +210,9 @@ class Desktop(DesktopBase):
         self.window_manager = on
 
     def _start_display(self):
-        number = self.spawn_and_read_line(
-            "xvfb", ["Xvfb", "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
-            lambda fd: ["-displayfd", str(fd)])
-        self.display = ":" + number
+        proc, self.display = start_xvfb(os.path.join(self.tmp, "xvfb.log"), self.screen,
+                                        self.timeout)
+        self._procs.append(proc)
 
     def _started(self):
         if self.window_manager:
@@ -253,6 +240,7 @@ def open_desktop(kind, make):
     (not yet started) when there is none."""
     global _desktop
     if _desktop is None:
+        _end_with_this_process()
         _desktop = make().start()
     elif not isinstance(_desktop, kind):
         raise HarnessError(f"this process runs a {type(_desktop).__name__} already; the "
@@ -283,6 +271,18 @@ def _on_signal(signum, _frame):
     os.kill(os.getpid(), signum)
 
 
-atexit.register(close_desktop)
-for _sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-    signal.signal(_sig, _on_signal)
+_ending_set_up = False
+
+
+def _end_with_this_process():
+    """Has the desktop ended at interpreter exit and on SIGTERM, SIGINT and
+    SIGHUP; done once, as the first desktop starts."""
+    global _ending_set_up
+    if not _ending_set_up:
+        atexit.register(close_desktop)
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            # A handler of the script's own stays: it ends the script, and
+            # the exit ends the desktop.
+            if signal.getsignal(sig) in (signal.SIG_DFL, signal.default_int_handler):
+                signal.signal(sig, _on_signal)
+        _ending_set_up = True

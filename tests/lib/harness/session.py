@@ -270,9 +270,13 @@ class Session(SessionBase):
         else:
             raise ValueError(how)
 
-    def screenshot(self, path):
-        """Saves the whole screen as a PNG file."""
-        x11.save_screenshot(self.desktop.display, path)
+    def screenshot(self, path=None):
+        """The whole screen as a Pillow image, saved as a PNG file to path
+        when one is given."""
+        image = x11.screenshot(self.desktop.display)
+        if path is not None:
+            image.save(path, "PNG")
+        return image
 
     # -- typing into the main window
 
