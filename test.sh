@@ -12,7 +12,7 @@ jobs=$(nproc)
 echo "== build and tests =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPROJECT1_BENCHMARKS=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== the same under ASan and UBSan, and fuzzing =="
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -23,7 +23,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppress
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The package tests install the program once, from the ordinary build; memcheck
 # cannot run a sanitized program.
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'packaging|valgrind'
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE 'packaging|valgrind'
 
 echo "== Windows build (mingw-w64) and its tests under Wine =="
 start=$SECONDS
@@ -32,6 +32,6 @@ installed=$SECONDS
 cmake --preset windows
 cmake --build --preset windows -j"$jobs"
 built=$SECONDS
-ctest --preset windows -j"$jobs"
+ctest --preset windows --no-tests=error -j"$jobs"
 echo "Windows stage: packages $((installed - start)) s, build $((built - installed)) s," \
   "tests $((SECONDS - built)) s"

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -191,8 +193,24 @@ std::string Significant15(double x) {
   return buf;
 }
 
+// The decimal exponent of x rounded to 15 significant digits.
+int RoundedExponent(double x) {
+  const std::string digits = Significant15(x);
+  return std::atoi(digits.c_str() + digits.find('e') + 1);
+}
+
 void ExpectRoundTrip(double x, const TFormatSettings& format) {
   const std::string text = FloatToStr(x, format);
+  // At most 15 digits, an integer part of 0 being one of them; the exponent
+  // form exactly below 0.00001 and from 1E15 up, counted after rounding.
+  const size_t e = text.find('E');
+  const auto digits =
+      std::count_if(text.begin(), e == std::string::npos ? text.end() : text.begin() + e,
+                    [](char c) { return c >= '0' && c <= '9'; });
+  ASSERT_LE(digits, 15) << text;
+  const bool exponentDue =
+      x != 0 && (std::fabs(x) < 0.00001 || RoundedExponent(std::fabs(x)) >= 15);
+  ASSERT_EQ(e != std::string::npos, exponentDue) << text;
   const double back = StrToFloat(text, format);
   if (std::fabs(x) >= 1 || std::fabs(x) < 0.00001) {
     ASSERT_EQ(Significant15(back), Significant15(x)) << text;

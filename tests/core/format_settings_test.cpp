@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#ifndef _WIN32
+#include <locale.h>
+#endif
+
 namespace {
 
 struct LocaleCase {
@@ -17,6 +21,10 @@ struct LocaleCase {
   // user's locale is fixed when the process starts, so ctest starts these
   // rows one by one with it set (tests/core/CMakeLists.txt).
   const char* environment = nullptr;
+  // Whether the system has the named locale. Where a row's separators are
+  // the defaults, it would pass alike if the locale could not be read; on
+  // Linux the row checks first that the locale is there, or is not.
+  bool installed = true;
 };
 
 std::ostream& operator<<(std::ostream& os, const LocaleCase& c) { return os << c.name; }
@@ -30,6 +38,14 @@ TEST_P(RegionalFormatTest, ReadsTheLocalesNumericSettings) {
     ASSERT_STREQ(lcAll == nullptr ? "" : lcAll, c.environment)
         << "this row runs with LC_ALL=" << c.environment << ", as ctest starts it";
   }
+#ifndef _WIN32
+  if (*c.locale != '\0') {
+    const locale_t named = newlocale(LC_NUMERIC_MASK, c.locale, static_cast<locale_t>(0));
+    if (named != static_cast<locale_t>(0)) freelocale(named);
+    ASSERT_EQ(named != static_cast<locale_t>(0), c.installed)
+        << c.locale << (c.installed ? " is not installed" : " is installed");
+  }
+#endif
   const TFormatSettings format = ReadRegionalFormat(c.locale);
   EXPECT_EQ(format.DecimalSeparator, c.decimal);
   EXPECT_EQ(format.ThousandSeparator, c.thousands);
@@ -40,8 +56,8 @@ const LocaleCase kLocales[] = {
     {"russian_comma_and_nbsp", "ru-RU", ",", "\u00A0"},
     {"german_comma_and_point", "de-DE", ",", "."},
     {"english_point_and_comma", "en-US", ".", ","},
-    {"unknown_locale_falls_back", "xx-NOWHERE", ".", ","},
-    {"malformed_name_falls_back", "ru-\xFF", ".", ","},
+    {"unknown_locale_falls_back", "xx-NOWHERE", ".", ",", nullptr, false},
+    {"malformed_name_falls_back", "ru-\xFF", ".", ",", nullptr, false},
 };
 
 // The user's locale as Wine takes it from the environment it starts in.
@@ -60,7 +76,7 @@ const LocaleCase kLocales[] = {
     {"english_point_and_comma", "en_US.UTF-8", ".", ","},
     {"c_locale_empty_thousands_falls_back", "C", ".", ","},
     {"c_utf8_empty_thousands_falls_back", "C.UTF-8", ".", ","},
-    {"unknown_locale_falls_back", "xx_NOWHERE.UTF-8", ".", ","},
+    {"unknown_locale_falls_back", "xx_NOWHERE.UTF-8", ".", ",", nullptr, false},
 };
 #endif
 

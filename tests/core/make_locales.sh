@@ -14,5 +14,11 @@ for name in ru_RU de_DE en_US; do
   fi
 done
 # The C locale is built in; C.UTF-8 lives in the system folder, so link it.
-[ -e "$dir/C.utf8" ] || ln -s /usr/lib/locale/C.utf8 "$dir/C.utf8" 2>/dev/null || true
+if [ ! -f "$dir/C.utf8/LC_NUMERIC" ]; then
+  ln -sfn /usr/lib/locale/C.utf8 "$dir/C.utf8"
+  if [ ! -f "$dir/C.utf8/LC_NUMERIC" ]; then
+    echo "cannot link locale C.UTF-8: is /usr/lib/locale/C.utf8 (Debian's libc-bin) there?" >&2
+    exit 1
+  fi
+fi
 exit 0

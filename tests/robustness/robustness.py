@@ -138,22 +138,67 @@ def memcheck_wrapper(log_file, suppressions, error_exitcode):
             "--num-callers=30", "--vgdb=yes", f"--log-file={log_file}"]
 
 
-def vgdb_leak_summary(pid, timeout=60):
+@dataclass
+class LossRecord:
+    """One loss record of a leak search: its kind, its bytes and blocks with
+    their change since the search before, and the stack that allocated its
+    blocks."""
+    kind: str
+    bytes: int
+    bytes_change: int
+    blocks: int
+    blocks_change: int
+    stack: str
+
+
+# "1,024 (+512) bytes in 2 (+1) blocks are still reachable in loss record 7 of 9"; lost
+# blocks put their direct and indirect bytes in parentheses before "bytes".
+_LOSS_RECORD = re.compile(r"^==\d+== " + _NUMBER + r" \(([+-][\d,]+)\) (?:\(.*\) )?bytes in "
+                          + _NUMBER + r" \(([+-][\d,]+)\) blocks are (.+?) in loss record",
+                          re.MULTILINE)
+
+
+def parse_loss_records(text):
+    """The loss records of a leak search that reports changes, with their
+    allocation stacks."""
+    records = []
+    found = list(_LOSS_RECORD.finditer(text))
+    for i, match in enumerate(found):
+        end = found[i + 1].start() if i + 1 < len(found) else len(text)
+        frames = [line.split("==", 2)[-1].strip() for line in text[match.end():end].splitlines()]
+        stack = "\n".join(f for f in frames if f.startswith(("at ", "by ")))
+        numbers = [int(match.group(g).replace(",", "")) for g in (1, 2, 3, 4)]
+        records.append(LossRecord(match.group(5), *numbers, stack))
+    return records
+
+
+@dataclass
+class LeakSearch:
+    """A leak search while the program runs: its summary and, when asked
+    for, the loss records that changed since the search before."""
+    summary: LeakSummary
+    changed: list = field(default_factory=list)
+
+
+def vgdb_leak_search(pid, changes=False, timeout=60):
     """Asks the program running under memcheck, through its gdbserver, for a
-    leak search now; returns its LeakSummary. vgdb wakes a program that
-    waits in a system call with ptrace; where ptrace is not allowed it
-    fails, and this raises HarnessError saying so."""
+    leak search now; with changes, for the loss records of every kind that
+    changed since the search before. vgdb wakes a program that waits in a
+    system call with ptrace; where ptrace is not allowed it fails, and this
+    raises HarnessError saying so."""
+    command = ["leak_check", "full", "reachable", "changed"] if changes else ["leak_check",
+                                                                             "summary"]
     try:
-        out = subprocess.run(["vgdb", f"--pid={pid}", "leak_check", "summary"],
+        out = subprocess.run(["vgdb", f"--pid={pid}", *command],
                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
                              timeout=timeout)
     except subprocess.TimeoutExpired:
         raise HarnessError(f"vgdb leak_check gave no answer within {timeout} s") from None
-    summary = parse_leak_summary(out.stdout + out.stderr)
+    text = out.stdout + out.stderr
+    summary = parse_leak_summary(text)
     if out.returncode != 0 or summary is None:
-        raise HarnessError(f"vgdb leak_check failed (exit code {out.returncode}):\n"
-                           f"{out.stdout}{out.stderr}")
-    return summary
+        raise HarnessError(f"vgdb leak_check failed (exit code {out.returncode}):\n{text}")
+    return LeakSearch(summary, parse_loss_records(text) if changes else [])
 
 
 # ---------------------------------------------------------------------------

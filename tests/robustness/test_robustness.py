@@ -100,7 +100,8 @@ class MemcheckTest(RobustnessTest):
     that is not a number and its error box answered OK: no memory errors,
     nothing lost at exit, and, in leak searches while the program runs
     (memcheck's gdbserver, through vgdb), nothing lost after the thousandth
-    press that was not lost after the hundredth."""
+    press that was not lost after the hundredth, and no more memory still
+    reachable than the toolkit keeps by design."""
 
     TOOLS = ("xdotool", "valgrind", "vgdb")
     PRESSES = 1000
@@ -108,6 +109,23 @@ class MemcheckTest(RobustnessTest):
     ERROR_EVERY = 10      # every 10th press has an entry that is not a number
     SAMPLE_EVERY = 100    # the result line and the box's text are read this often
     ERROR_EXIT_CODE = 99  # memcheck's exit code when it found errors
+
+    # Still reachable memory grows with the presses by the toolkit's design,
+    # from press 100 to press 1000 about 255 B a press in Qt's undo history
+    # and 7 B in the rest:
+    # - Qt's line edit keeps a box's undo history for as long as the box is
+    #   edited: a command of 16 bytes for each character deleted or typed,
+    #   for the text typed over and for the break between two edits, in one
+    #   list that doubles its capacity as it fills. It is told apart by the
+    #   stack that allocates it.
+    UNDO_HISTORY = "QWidgetLineControl::addCommand"
+    UNDO_BYTES_PER_COMMAND = 2 * 16
+    # - The rest: Qt's X plugin sets the error box's title three times
+    #   through Xlib, and libX11 keeps a record of 24 bytes of each request,
+    #   to be matched with a reply it never reads, since Qt reads the
+    #   connection through xcb: 72 B an error box, 7.2 B a press. Caches of
+    #   glyphs and the texts on show come and go. About twice that:
+    OTHER_BYTES_PER_PRESS = 16
 
     # Entries that are not numbers, typed in turn, and the error each gives
     # (None: that it is not a number).
@@ -120,15 +138,24 @@ class MemcheckTest(RobustnessTest):
         k = (n * 37) % 2001 - 1000
         return [str(k), f"{k}.25", f"{k}e1", f"{abs(k)}", f"+{abs(k)}."][n % 5]
 
+    @staticmethod
+    def undo_commands(previous, entry):
+        """At most the commands Qt's line edit adds to its undo history when
+        entry is typed over previous: one for each character deleted or
+        typed, one for the text typed over and one for the break."""
+        return len(previous) + len(entry) + 2
+
     def suppressions(self):
         return os.environ.get("MEMCHECK_SUPPRESSIONS") or os.path.join(
             os.path.dirname(os.path.abspath(__file__)), "memcheck.supp")
 
     def run_presses(self, presses, checkpoints=()):
         """One run of the program under memcheck through presses presses;
-        returns (exit code, memcheck's log, {press: LeakSummary of a leak
-        search at that checkpoint, or None where vgdb could not reach the
-        program})."""
+        returns (exit code, memcheck's log, {press: (the LeakSearch at that
+        checkpoint, the commands box 1's undo history may hold by then)}).
+        The first search gives the summary, each later one also the loss
+        records changed since the one before. A search that cannot be made
+        fails the test."""
         folder = tempfile.mkdtemp(prefix="project1-memcheck-")
         self.addCleanup(shutil.rmtree, folder, True)  # a failure shows the log
         log = os.path.join(folder, "memcheck.log")
@@ -143,6 +170,8 @@ class MemcheckTest(RobustnessTest):
             s.type_into(2, "21")
             s.focus_box(0)
             last_valid = None
+            box1 = ""
+            commands = 0
             checked = set()
             n = 0
             while n < presses:
@@ -153,6 +182,9 @@ class MemcheckTest(RobustnessTest):
                 shift = n // self.SAMPLE_EVERY
                 invalid, error = self.INVALID[(batch_number + shift) % len(self.INVALID)]
                 invalid = invalid.format(n=batch_number)
+                for entry in batch + [invalid]:
+                    commands += self.undo_commands(box1, entry)
+                    box1 = entry
                 rb.replace_and_press_enter(s, batch + [invalid])
                 n += len(batch) + 1
                 last_valid = batch[-1]
@@ -176,10 +208,10 @@ class MemcheckTest(RobustnessTest):
                            "the focus back on the window")
                 if n in checkpoints:
                     try:
-                        taken[n] = rb.vgdb_leak_summary(s.proc.pid)
+                        search = rb.vgdb_leak_search(s.proc.pid, changes=bool(taken))
                     except HarnessError as error:
-                        print(f"memcheck: no leak search at press {n}: {error}", flush=True)
-                        taken[n] = None
+                        self.fail(f"no leak search while the program ran, at press {n}: {error}")
+                    taken[n] = (search, commands)
             print(f"memcheck: {n} presses in {rb.elapsed(started):.1f} s; the error boxes "
                   f"read: {sorted(checked)}", flush=True)
             s.close_window()
@@ -207,13 +239,11 @@ class MemcheckTest(RobustnessTest):
         code, log, searches = self.run_presses(self.PRESSES, checkpoints=(self.EARLY,
                                                                           self.PRESSES))
         self.check_run(f"{self.PRESSES} presses", code, log)
-        for press, summary in sorted(searches.items()):
-            print(f"memcheck: while running, after {press} presses: {summary}", flush=True)
-        early, late = searches[self.EARLY], searches[self.PRESSES]
-        if early is None or late is None:
-            print("memcheck: no leak search while the program ran (vgdb could not reach "
-                  "it); only the report at exit was checked", flush=True)
-            return
+        for press, (search, _) in sorted(searches.items()):
+            print(f"memcheck: while running, after {press} presses: {search.summary}",
+                  flush=True)
+        (early_search, _), (late_search, commands) = searches[self.EARLY], searches[self.PRESSES]
+        early, late = early_search.summary, late_search.summary
         presses = self.PRESSES - self.EARLY
         for kind in ("still reachable", "possibly lost"):
             grown = late.bytes(kind) - early.bytes(kind)
@@ -225,6 +255,29 @@ class MemcheckTest(RobustnessTest):
                 self.assertLessEqual(amount(late, kind), amount(early, kind),
                                      f"{kind} {unit} grew from press {self.EARLY} ({early}) "
                                      f"to press {self.PRESSES} ({late})")
+        self.check_reachable_growth(early, late_search, commands, presses)
+
+    def check_reachable_growth(self, early, late_search, commands, presses):
+        """Still reachable memory grew from the early search to the late one
+        by no more than Qt's undo history may hold and a few bytes a press."""
+        kind = "still reachable"
+        changed = [r for r in late_search.changed if r.kind == kind]
+        undo = sum(r.bytes_change for r in changed if self.UNDO_HISTORY in r.stack)
+        rest = late_search.summary.bytes(kind) - early.bytes(kind) - undo
+        print(f"memcheck: {kind} from press {self.EARLY} to {self.PRESSES}: Qt's undo history "
+              f"{undo:+,} B (at most {self.UNDO_BYTES_PER_COMMAND} B for each of {commands:,} "
+              f"commands), the rest {rest:+,} B ({rest / presses:+.1f} B a press, at most "
+              f"{self.OTHER_BYTES_PER_PRESS})", flush=True)
+        self.assertLessEqual(undo, self.UNDO_BYTES_PER_COMMAND * commands,
+                             f"Qt's undo history grew by more than {commands:,} commands hold")
+        grown = sorted((r for r in changed
+                        if self.UNDO_HISTORY not in r.stack and r.bytes_change > 0),
+                       key=lambda r: -r.bytes_change)
+        stacks = "\n\n".join(f"{r.bytes_change:+,} B in {r.blocks_change:+,} blocks:\n"
+                              + "\n".join(r.stack.splitlines()[:16]) for r in grown[:5])
+        self.assertLessEqual(rest, self.OTHER_BYTES_PER_PRESS * presses,
+                             f"{kind} grew by {rest / presses:.1f} B a press besides Qt's undo "
+                             f"history; the records that grew most:\n{stacks}")
 
 
 # ---------------------------------------------------------------------------
