@@ -2,7 +2,8 @@
 # Builds everything and runs every test: first the ordinary build, then the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (with clang), together with the fuzz targets, then the Windows build
-# (mingw-w64) with its tests under Wine.
+# (mingw-w64) with its tests under Wine, then the browser build (emscripten)
+# with the core's tests under node.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -25,13 +26,25 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # cannot run a sanitized program.
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE 'packaging|valgrind'
 
+# preset_stage LABEL PRESET PACKAGE...: installs the packages (without
+# recommends), then configures, builds and tests the preset, and says how long
+# each step took.
+preset_stage() {
+  local label=$1 preset=$2 start installed built
+  shift 2
+  start=$SECONDS
+  ensure_packages --no-recommends "$@"
+  installed=$SECONDS
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j"$jobs"
+  built=$SECONDS
+  ctest --preset "$preset" -j"$jobs" --no-tests=error
+  echo "$label stage: packages $((installed - start)) s, build $((built - installed)) s," \
+    "tests $((SECONDS - built)) s"
+}
+
 echo "== Windows build (mingw-w64) and its tests under Wine =="
-start=$SECONDS
-ensure_packages --no-recommends "${WINDOWS_PACKAGES[@]}"
-installed=$SECONDS
-cmake --preset windows
-cmake --build --preset windows -j"$jobs"
-built=$SECONDS
-ctest --preset windows --no-tests=error -j"$jobs"
-echo "Windows stage: packages $((installed - start)) s, build $((built - installed)) s," \
-  "tests $((SECONDS - built)) s"
+preset_stage Windows windows "${WINDOWS_PACKAGES[@]}"
+
+echo "== browser build (emscripten) and the core's tests under node =="
+preset_stage Web web "${WEB_PACKAGES[@]}"

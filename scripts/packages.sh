@@ -18,6 +18,9 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
   python3-psutil python3-pil python3-pefile wixl msitools)
+# The browser build (Debian's emscripten with its prebuilt libraries) and the
+# core's tests under node; without recommends, which would add d3 and numpy.
+WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest)
 
 # ensure_packages [--no-recommends] PACKAGE...
 ensure_packages() {

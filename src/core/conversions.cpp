@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "errors.h"
+#include "float_chars.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ double StrToFloat(std::string_view s, const TFormatSettings& format) {
   // 7. The decimal value, correctly rounded.
   const std::string_view body = t.substr(mantissaStart);
   double value = 0;
-  const auto [parsedTo, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                              std::chars_format::general);
+  const auto [parsedTo, ec] = float_chars::from_chars(body.data(), body.data() + body.size(), value,
+                                                      std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     const std::string_view mantissa = t.substr(mantissaStart, mantissaEnd - mantissaStart);
     const std::string_view exponent =
@@ -152,8 +152,8 @@ std::string FloatToStr(double x, const TFormatSettings& format) {
   std::array<char, 64> buf{};
   // 15 significant digits: d.dddddddddddddde[+-]xx, with its exponent taken
   // after rounding, so 999999999999999.9 counts as 1E15.
-  const auto sci = std::to_chars(buf.data(), buf.data() + buf.size(), x,
-                                 std::chars_format::scientific, 14);
+  const auto sci = float_chars::to_chars(buf.data(), buf.data() + buf.size(), x,
+                                         std::chars_format::scientific, 14);
   const std::string_view scientific(buf.data(), sci.ptr - buf.data());
   const size_t e = scientific.find('e');
   const int exponent = std::atoi(scientific.data() + e + 1);
@@ -168,8 +168,8 @@ std::string FloatToStr(double x, const TFormatSettings& format) {
   }
   // Fixed form: 15 digits in all, an integer part of 0 counting as one.
   const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
-  const auto fixed = std::to_chars(buf.data(), buf.data() + buf.size(), x,
-                                   std::chars_format::fixed, 15 - integerDigits);
+  const auto fixed = float_chars::to_chars(buf.data(), buf.data() + buf.size(), x,
+                                           std::chars_format::fixed, 15 - integerDigits);
   AppendWithSeparator(out, TrimFraction(std::string_view(buf.data(), fixed.ptr - buf.data())),
                       format.DecimalSeparator);
   return out;

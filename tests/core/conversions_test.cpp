@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,6 +15,20 @@
 #include "test_formats.h"
 
 namespace {
+
+// The bits of a double, and a double from bits (std::bit_cast is missing from
+// some standard libraries, emscripten's among them).
+uint64_t Bits(double x) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+double FromBits(uint64_t bits) {
+  double x = 0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
 
 enum class Outcome { Value, Invalid, Overflow };
 
@@ -34,8 +49,7 @@ TEST_P(StrToFloatTest, FollowsTheRules) {
   switch (c.outcome) {
     case Outcome::Value: {
       const double got = StrToFloat(c.text, *c.format);
-      EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(c.value))
-          << "got " << got << " for \"" << c.text << "\"";
+      EXPECT_EQ(Bits(got), Bits(c.value)) << "got " << got << " for \"" << c.text << "\"";
       break;
     }
     case Outcome::Invalid:
@@ -181,6 +195,10 @@ const FormatCase kFormatCases[] = {
     {"smallest_subnormal", &kEnglish, std::numeric_limits<double>::denorm_min(),
      "4.94065645841247E-324"},
     {"multibyte_separator", &kArabic, 3.25, "3\u066B25"},
+    {"fixed_halfway_rounds_to_even_down", &kEnglish, 12345678901234.25, "12345678901234.2"},
+    {"fixed_halfway_rounds_to_even_up", &kEnglish, 12345678901234.75, "12345678901234.8"},
+    {"exponent_halfway_rounds_to_even_down", &kEnglish, 1000000000000005, "1E15"},
+    {"exponent_halfway_rounds_to_even_up", &kEnglish, 1000000000000015, "1.00000000000002E15"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, FloatToStrTest, testing::ValuesIn(kFormatCases),
@@ -228,7 +246,7 @@ TEST(RoundTrip, FloatToStrThenStrToFloatKeepsFifteenDigits) {
   std::uniform_int_distribution<int> exponent(-22, 22);
   for (const TFormatSettings* format : {&kRussian, &kEnglish, &kGerman, &kC}) {
     for (int i = 0; i < 20000; ++i) {
-      const double anyBits = std::bit_cast<double>(random());
+      const double anyBits = FromBits(random());
       if (std::isfinite(anyBits)) ExpectRoundTrip(anyBits, *format);
       const double everyday = (i % 2 ? -1 : 1) * mantissa(random) * std::pow(10, exponent(random));
       ExpectRoundTrip(everyday, *format);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef _WIN32
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#elif !defined(_WIN32)
 #include <locale.h>
 #endif
 
@@ -17,9 +19,10 @@ struct LocaleCase {
   const char* locale;  // "": the user's
   const char* decimal;
   const char* thousands;
-  // For the user's own format: the LC_ALL the row must run under. The
-  // user's locale is fixed when the process starts, so ctest starts these
-  // rows one by one with it set (tests/core/CMakeLists.txt).
+  // For the user's own format: what names the user's locale, as the row
+  // must run under it (UserLocaleSetting). The user's locale is fixed when
+  // the process starts, so ctest starts these rows one by one with it set
+  // (tests/core/CMakeLists.txt).
   const char* environment = nullptr;
   // Whether the system has the named locale. Where a row's separators are
   // the defaults, it would pass alike if the locale could not be read; on
@@ -29,16 +32,31 @@ struct LocaleCase {
 
 std::ostream& operator<<(std::ostream& os, const LocaleCase& c) { return os << c.name; }
 
+#ifdef __EMSCRIPTEN__
+// The browser's language, "" where there is no navigator (node without the
+// stand-in of tests/core/navigator.js).
+constexpr const char* kUserLocaleSetting = "navigator.language";
+std::string UserLocaleSetting() {
+  return emscripten_run_script_string(
+      "typeof navigator === 'undefined' ? '' : String(navigator.language)");
+}
+#else
+constexpr const char* kUserLocaleSetting = "LC_ALL";
+std::string UserLocaleSetting() {
+  const char* lcAll = std::getenv("LC_ALL");
+  return lcAll == nullptr ? "" : lcAll;
+}
+#endif
+
 class RegionalFormatTest : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(RegionalFormatTest, ReadsTheLocalesNumericSettings) {
   const LocaleCase& c = GetParam();
   if (c.environment != nullptr) {
-    const char* lcAll = std::getenv("LC_ALL");
-    ASSERT_STREQ(lcAll == nullptr ? "" : lcAll, c.environment)
-        << "this row runs with LC_ALL=" << c.environment << ", as ctest starts it";
+    ASSERT_EQ(UserLocaleSetting(), c.environment) << "this row runs with " << kUserLocaleSetting
+                                                  << "=" << c.environment << ", as ctest starts it";
   }
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
   if (*c.locale != '\0') {
     const locale_t named = newlocale(LC_NUMERIC_MASK, c.locale, static_cast<locale_t>(0));
     if (named != static_cast<locale_t>(0)) freelocale(named);
@@ -66,9 +84,22 @@ const LocaleCase kUserLocales[] = {
     {"german", "", ",", ".", "de_DE.UTF-8"},
     {"c_is_english", "", ".", ",", "C"},
 };
+#elif defined(__EMSCRIPTEN__)
+// Language tags, as Intl takes them.
+const LocaleCase kLocales[] = {
+    {"russian_comma_and_nbsp", "ru", ",", "\u00A0"},
+    {"german_comma_and_point", "de", ",", "."},
+    {"english_point_and_comma", "en-US", ".", ","},
+    {"posix_name_is_no_language_tag", "ru_RU.UTF-8", ".", ","},
+};
 
-INSTANTIATE_TEST_SUITE_P(UserLocales, RegionalFormatTest, testing::ValuesIn(kUserLocales),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The user's language, navigator.language: a stand-in navigator under node.
+// Intl's own default language (en-US) must not count.
+const LocaleCase kUserLocales[] = {
+    {"russian", "", ",", "\u00A0", "ru"},
+    {"german", "", ",", ".", "de"},
+    {"no_navigator_is_english", "", ".", ",", ""},
+};
 #else
 const LocaleCase kLocales[] = {
     {"russian_comma_and_narrow_nbsp", "ru_RU.UTF-8", ",", "\u202F"},
@@ -82,8 +113,12 @@ const LocaleCase kLocales[] = {
 
 INSTANTIATE_TEST_SUITE_P(Locales, RegionalFormatTest, testing::ValuesIn(kLocales),
                          [](const auto& info) { return std::string(info.param.name); });
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+INSTANTIATE_TEST_SUITE_P(UserLocales, RegionalFormatTest, testing::ValuesIn(kUserLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 TEST(RegionalFormat, EnvironmentNamesTheLocaleAndTheCLocaleIsUntouched) {
   ::setenv("LC_ALL", "de_DE.UTF-8", 1);
   const TFormatSettings german = ReadRegionalFormat();

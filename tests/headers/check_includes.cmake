@@ -1,11 +1,11 @@
 # Portable sources include no toolkit or system header: Qt only under
-# src/gui/qt/, <windows.h> and the POSIX headers only under a backend's or a
-# system's own folder.
+# src/gui/qt/, <windows.h>, the POSIX headers and emscripten's only under a
+# backend's or a system's own folder.
 #   cmake -DSOURCE_DIR=<project> -P check_includes.cmake
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
   "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 list(APPEND sources project1.cpp unit1.h unit1.cpp)
-set(system_headers "Q[A-Za-z]*|qt[a-z]*/.*|windows\\.h|commctrl\\.h|unistd\\.h|langinfo\\.h|iconv\\.h|locale\\.h|pthread\\.h|X11/.*|sys/.*")
+set(system_headers "Q[A-Za-z]*|qt[a-z]*/.*|windows\\.h|commctrl\\.h|unistd\\.h|langinfo\\.h|iconv\\.h|locale\\.h|pthread\\.h|X11/.*|sys/.*|emscripten\\.h|emscripten/.*")
 set(bad)
 foreach(source IN LISTS sources)
   if(source MATCHES "^src/gui/(qt|win32)/" OR source MATCHES "^src/(core|gui)/os/")
