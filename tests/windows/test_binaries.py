@@ -2,10 +2,14 @@
 """What the Windows executables carry, read off the files without running them.
 
     test_binaries.py --objdump OBJDUMP --ico resources/project1.ico --version 1.0.0
-        --imports A.exe B.exe ... --resources W.exe ... [unittest arguments]
+        --imports A.exe B.exe ... --resources W.exe ... --hardened P.exe ...
+        [unittest arguments]
 
-Imports: every executable imports system DLLs only (the C and C++ run-times
-and winpthreads are linked in). Resources (read with wrestool): the icon group
+Imports: every executable imports system DLLs only (the C and C++ run-times,
+winpthreads and the stack protector's libssp are linked in). Hardening: each
+of them asks for ASLR with 64-bit addresses and for DEP in its PE header, and
+the --hardened ones (not stripped: read by their symbols) carry the stack
+protector and _FORTIFY_SOURCE's checks. Resources (read with wrestool): the icon group
 MAINICON with the six images of project1.ico, the manifest asking for the
 common controls 6.0.0.0 and asInvoker, and the version information.
 """
@@ -23,6 +27,12 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcr
                "comdlg32.dll", "imm32.dll", "version.dll", "ntdll.dll"}
 ICON_SIZES = [256, 128, 64, 48, 32, 16]
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# Bits of the PE optional header's DllCharacteristics.
+DLL_CHARACTERISTICS = {"high_entropy_aslr": 0x20, "aslr": 0x40, "dep": 0x100}
+# Symbols the hardening flags bring in, and what each stands for.
+HARDENING_SYMBOLS = {"stack_protector": "__stack_chk_fail",
+                     "stack_protector_guard": "__stack_chk_guard",
+                     "fortify_source": "__chk_fail"}
 
 
 def wrestool(exe, *args):
@@ -72,6 +82,38 @@ class ImportsTest(unittest.TestCase):
                         for line in dump.splitlines() if "DLL Name:" in line}
                 self.assertIn("kernel32.dll", dlls)
                 self.assertEqual(dlls - SYSTEM_DLLS, set(), "DLLs a bare Windows does not have")
+
+
+def dll_characteristics(exe):
+    """DllCharacteristics of a PE32+ image's optional header."""
+    with open(exe, "rb") as f:
+        data = f.read(4096)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise ValueError(f"{exe}: not a PE image")
+    optional = pe + 4 + 20
+    if struct.unpack_from("<H", data, optional)[0] != 0x20B:
+        raise ValueError(f"{exe}: not a PE32+ image")
+    return struct.unpack_from("<H", data, optional + 70)[0]
+
+
+class HardeningTest(unittest.TestCase):
+    def test_aslr_and_dep(self):
+        for exe in dict.fromkeys(ARGS.imports + ARGS.hardened):
+            characteristics = dll_characteristics(exe)
+            for name, bit in DLL_CHARACTERISTICS.items():
+                with self.subTest(exe=exe, flag=name):
+                    self.assertTrue(characteristics & bit, "DllCharacteristics %#x" %
+                                    characteristics)
+
+    def test_stack_protector_and_fortify_source(self):
+        for exe in ARGS.hardened:
+            dump = subprocess.run([ARGS.objdump, "-t", exe], check=True, capture_output=True,
+                                  text=True, timeout=60).stdout
+            symbols = {line.split()[-1] for line in dump.splitlines() if line.strip()}
+            for name, symbol in HARDENING_SYMBOLS.items():
+                with self.subTest(exe=exe, hardening=name):
+                    self.assertTrue(symbol in symbols, "no symbol %s" % symbol)
 
 
 class ResourcesTest(unittest.TestCase):
@@ -137,6 +179,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--imports", nargs="+", required=True)
     parser.add_argument("--resources", nargs="+", required=True)
+    parser.add_argument("--hardened", nargs="+", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
