@@ -142,7 +142,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 # A cpack configuration file that sets SOURCE_DATE_EPOCH for the archives'
-# time stamps, unless the one running cpack set it: into out_var, for
+# time stamps, unless the one running cpack set it, and the time zone to UTC
+# (a .zip's member times are local times): into out_var, for
 # CPACK_PROJECT_CONFIG_FILE.
 function(project1_reproducible_cpack_config out_var)
   set(config ${CMAKE_CURRENT_BINARY_DIR}/CPackReproducible.cmake)
@@ -150,6 +151,7 @@ function(project1_reproducible_cpack_config out_var)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} @PROJECT1_SOURCE_DATE_EPOCH@)
 endif()
+set(ENV{TZ} UTC)
 ]] @ONLY)
   set(${out_var} ${config} PARENT_SCOPE)
 endfunction()
