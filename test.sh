@@ -2,11 +2,13 @@
 # Builds everything and runs every test: first the ordinary build, then the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (with clang), together with the fuzz targets, then the Windows build
-# (mingw-w64) with its tests under Wine.
+# (mingw-w64) with its tests under Wine, and at last the packages built twice
+# and compared.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages --no-recommends "${RELEASE_CHECK_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== build and tests =="
@@ -35,3 +37,6 @@ built=$SECONDS
 ctest --preset windows -j"$jobs"
 echo "Windows stage: packages $((installed - start)) s, build $((built - installed)) s," \
   "tests $((SECONDS - built)) s"
+
+echo "== the packages built twice, in two folders, and compared =="
+/usr/bin/python3 tests/reproducible/check_reproducible.py --jobs "$jobs"

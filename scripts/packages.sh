@@ -16,7 +16,12 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 # hundred packages the build never uses.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
-  wixl msitools)
+  wixl msitools faketime)
+# The release checks: hardening-check (devscripts) on the packaged program,
+# and diffoscope for what differs between two builds of the packages
+# (tests/reproducible/); installed without recommends, which would add
+# hundreds of packages neither uses.
+RELEASE_CHECK_PACKAGES=(devscripts diffoscope-minimal unzip)
 
 # ensure_packages [--no-recommends] PACKAGE...
 ensure_packages() {
