@@ -23,6 +23,8 @@
 #
 # The sanitizer build leaves it out (PROJECT1_HARDEN defaults to OFF there):
 # _FORTIFY_SOURCE's checked functions would go round ASan's interceptors.
+# Builds for other systems (WebAssembly) get none of it: their linkers know
+# none of these options.
 
 if(PROJECT1_SANITIZE)
   set(default_harden OFF)
@@ -31,7 +33,8 @@ else()
 endif()
 option(PROJECT1_HARDEN "Compile and link with Debian's hardening flags" ${default_harden})
 
-if(PROJECT1_HARDEN AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(PROJECT1_HARDEN AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
+    AND (WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "Linux"))
   # _FORTIFY_SOURCE does nothing without optimisation, and glibc warns then.
   set(optimised "$<NOT:$<CONFIG:Debug>>")
   add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
