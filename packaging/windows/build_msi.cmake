@@ -8,9 +8,9 @@
 # holds (FILES, each copied from SOURCE to STAGED, where the .wxs finds it)
 # carry the time EPOCH, wixl runs under faketime at that time (it dates the
 # summary information with the clock), and the package code is made from
-# the package's contents (CONTENT: the .wxs and every file it takes in), so
-# that packages that differ have different codes, as Windows Installer
-# requires. Then the package's line in SHA256SUMS beside it is written anew.
+# the package's contents (CONTENT: the .wxs and every file it takes in, with
+# what this script changes), so that the same package keeps its code and
+# packages that differ have different ones, as Windows Installer requires. Then the package's line in SHA256SUMS beside it is written anew.
 # wixl makes the package with the product and the shortcut named in Latin
 # letters. The database then gets the code page CODEPAGE, the product name
 # NAME and the shortcut the file name SHORT_NAME|NAME (8.3 name, long name),
@@ -61,8 +61,9 @@ else()
 endif()
 run(${wixl_launcher} ${WIXL} --arch x64 --output ${package} ${WXS})
 
-set(content_hashes "")
-foreach(file IN LISTS CONTENT)
+# What this script puts in afterwards, and the script itself, count too.
+set(content_hashes "${NAME}|${SHORT_NAME}|${CODEPAGE}|${LANGUAGE}\n")
+foreach(file IN LISTS CONTENT CMAKE_CURRENT_LIST_FILE)
   file(SHA256 ${file} hash)
   string(APPEND content_hashes "${hash}\n")
 endforeach()
