@@ -3,11 +3,13 @@
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (with clang), together with the fuzz targets, then the Windows build
 # (mingw-w64) with its tests under Wine, then the browser build (emscripten)
-# with the core's tests under node.
+# with the core's tests under node, and at last the packages built twice and
+# compared.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages --no-recommends "${RELEASE_CHECK_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== build and tests =="
@@ -48,3 +50,6 @@ preset_stage Windows windows "${WINDOWS_PACKAGES[@]}"
 
 echo "== browser build (emscripten) and the core's tests under node =="
 preset_stage Web web "${WEB_PACKAGES[@]}"
+
+echo "== the packages built twice, in two folders, and compared =="
+/usr/bin/python3 tests/reproducible/check_reproducible.py --jobs "$jobs"

@@ -17,10 +17,15 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 # hundred packages the build never uses.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
-  python3-psutil python3-pil python3-pefile wixl msitools)
+  python3-psutil python3-pil python3-pefile wixl msitools faketime)
 # The browser build (Debian's emscripten with its prebuilt libraries) and the
 # core's tests under node; without recommends, which would add d3 and numpy.
 WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest)
+# The release checks: hardening-check (devscripts) on the packaged program,
+# and diffoscope for what differs between two builds of the packages
+# (tests/reproducible/); installed without recommends, which would add
+# hundreds of packages neither uses.
+RELEASE_CHECK_PACKAGES=(devscripts diffoscope-minimal unzip)
 
 # ensure_packages [--no-recommends] PACKAGE...
 ensure_packages() {

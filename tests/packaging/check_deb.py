@@ -9,7 +9,8 @@ the Liberation fonts and the C and C++ run-times; every library the program
 links, Qt's X11 platform plugin and the Liberation Sans font must come from a
 package that Depends names; and every versioned dependency must be met by
 what this machine has installed, so the package installs here. Recommends
-must name Qt's Wayland platform plugin.
+must name Qt's Wayland platform plugin. The program, as the package installs
+it, is hardened (hardening.py), and SHA256SUMS beside the package checks it.
 """
 
 import glob
@@ -22,6 +23,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hardening  # noqa: E402
 import installed_tree  # noqa: E402
 from installed_tree import check  # noqa: E402
 
@@ -57,6 +59,17 @@ def build_deb(build, outdir):
     debs = glob.glob(os.path.join(outdir, "*.deb"))
     check(len(debs) == 1, f"cpack made {len(debs)} .deb files in {outdir}: {debs}")
     return debs[0]
+
+
+def check_sums(deb):
+    """SHA256SUMS beside the package names it alone, and sha256sum -c passes."""
+    folder = os.path.dirname(deb)
+    sums = os.path.join(folder, "SHA256SUMS")
+    check(os.path.isfile(sums), f"no SHA256SUMS beside {deb}")
+    with open(sums, encoding="utf-8") as f:
+        names = [line.rstrip("\n").split("  ", 1)[-1] for line in f]
+    check(names == [os.path.basename(deb)], f"SHA256SUMS lists {names}, not the package")
+    print(run(["sha256sum", "--check", "--strict", "SHA256SUMS"], cwd=folder), end="")
 
 
 def parse_depends(value):
@@ -180,11 +193,13 @@ def check_contents(deb, names):
 
 
 def main():
-    args, names = installed_tree.parse_command_line()
+    args, names = installed_tree.parse_command_line(
+        lambda parser: parser.add_argument("--hardening-probe", required=True))
 
     work = tempfile.mkdtemp(prefix="project1-deb-")
     try:
         deb = build_deb(args.build, os.path.join(work, "out"))
+        check_sums(deb)
         print(run(["dpkg-deb", "-I", deb]))
         fields = check_control(deb, names)
         check_contents(deb, names)
@@ -196,6 +211,8 @@ def main():
         installed_tree.appstream_validate_tree(root)
         check_depends(fields["Depends"], os.path.join(usr, names.program))
         check_recommends(fields["Recommends"])
+        hardening.check_hardened(os.path.join(usr, names.program), args.hardening_probe,
+                                 args.build, "project1")
         print(f"{os.path.basename(deb)}: control fields, contents, Depends and Recommends "
               "as expected")
     finally:

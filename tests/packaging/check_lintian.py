@@ -3,8 +3,9 @@
 
   check_lintian.py --build DIR --package NAME
 
-Fails on any error (E:) or warning (W:) lintian reports. Its informational
-and pedantic notes (I:, P:) are printed, not failed on. lintian must have
+Fails on any error (E:) or warning (W:) lintian reports, and on a note of
+missing hardening at any level (hardening-*, informational or not). Its other
+informational and pedantic notes (I:, P:) are printed, not failed on. lintian must have
 looked at the package: it names the package's Maintainer among its
 classification tags (C:).
 """
@@ -53,6 +54,9 @@ def main():
     tags = re.findall(r"^([A-Z]): (\S+?)(?: \([^)]*\))?: (\S+)(.*)$", out.stdout, re.MULTILINE)
     failing = [f"{level}: {tag}{rest}" for level, _package, tag, rest in tags if level in "EW"]
     check(not failing, "lintian reports errors or warnings:\n  " + "\n  ".join(failing))
+    unhardened = [f"{level}: {tag}{rest}" for level, _package, tag, rest in tags
+                  if tag.startswith("hardening-")]
+    check(not unhardened, "lintian finds hardening missing:\n  " + "\n  ".join(unhardened))
     # lintian's exit code: 0 for nothing at the levels given to --fail-on,
     # anything else for those or for a failure of its own.
     check(out.returncode == 0, f"lintian ended with exit code {out.returncode}")

@@ -108,6 +108,7 @@ def expected_files(names):
         f"share/icons/hicolor/scalable/apps/{names.app_id}.svg": 0o644,
         f"share/doc/{names.package}/copyright": 0o644,
         f"share/doc/{names.package}/changelog.gz": 0o644,
+        f"share/lintian/overrides/{names.package}": 0o644,
     }
     for page in names.manual_pages().values():
         files[page] = 0o644

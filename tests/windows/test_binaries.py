@@ -1,14 +1,19 @@
 #!/usr/bin/python3
 """What the Windows executables carry, read off the files without running them.
 
-    test_binaries.py --ico resources/project1.ico --version 1.0.0
-        --imports A.exe B.exe ... --resources W.exe ... [unittest arguments]
+    test_binaries.py --objdump OBJDUMP --ico resources/project1.ico --version 1.0.0
+        --imports A.exe B.exe ... --resources W.exe ... --hardened P.exe ...
+        [unittest arguments]
 
 Imports (read with pefile): every executable imports system DLLs only (the C
-and C++ run-times and winpthreads are linked in). Resources: the icon group
-MAINICON with the six images of project1.ico and the manifest asking for the
-common controls 6.0.0.0 and asInvoker (both extracted with wrestool), and the
-version information (pefile).
+and C++ run-times, winpthreads and the stack protector's libssp are linked
+in). Hardening: each of them asks for ASLR with 64-bit addresses and for DEP
+in its PE header (pefile), and the --hardened ones (not stripped: read by
+their symbols, with objdump) carry the stack protector and
+_FORTIFY_SOURCE's checks. Resources: the icon group MAINICON with the six
+images of project1.ico and the manifest asking for the common controls
+6.0.0.0 and asInvoker (both extracted with wrestool), and the version
+information (pefile).
 """
 
 import pathlib
@@ -30,6 +35,12 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcr
                "comdlg32.dll", "imm32.dll", "version.dll", "ntdll.dll"}
 ICON_SIZES = [256, 128, 64, 48, 32, 16]
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# Bits of the PE optional header's DllCharacteristics.
+DLL_CHARACTERISTICS = {"high_entropy_aslr": 0x20, "aslr": 0x40, "dep": 0x100}
+# Symbols the hardening flags bring in, and what each stands for.
+HARDENING_SYMBOLS = {"stack_protector": "__stack_chk_fail",
+                     "stack_protector_guard": "__stack_chk_guard",
+                     "fortify_source": "__chk_fail"}
 
 
 def wrestool(exe, *args):
@@ -66,6 +77,25 @@ class ImportsTest(unittest.TestCase):
                 dlls = {entry.dll.decode("ascii").lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
                 self.assertIn("kernel32.dll", dlls)
                 self.assertEqual(dlls - SYSTEM_DLLS, set(), "DLLs a bare Windows does not have")
+
+
+class HardeningTest(unittest.TestCase):
+    def test_aslr_and_dep(self):
+        for exe in dict.fromkeys(ARGS.imports + ARGS.hardened):
+            characteristics = portable_executable(exe).OPTIONAL_HEADER.DllCharacteristics
+            for name, bit in DLL_CHARACTERISTICS.items():
+                with self.subTest(exe=exe, flag=name):
+                    self.assertTrue(characteristics & bit, "DllCharacteristics %#x" %
+                                    characteristics)
+
+    def test_stack_protector_and_fortify_source(self):
+        for exe in ARGS.hardened:
+            dump = subprocess.run([ARGS.objdump, "-t", exe], check=True, capture_output=True,
+                                  text=True, timeout=60).stdout
+            symbols = {line.split()[-1] for line in dump.splitlines() if line.strip()}
+            for name, symbol in HARDENING_SYMBOLS.items():
+                with self.subTest(exe=exe, hardening=name):
+                    self.assertTrue(symbol in symbols, "no symbol %s" % symbol)
 
 
 class ResourcesTest(unittest.TestCase):
@@ -127,8 +157,10 @@ class ResourcesTest(unittest.TestCase):
 def arguments(parser):
     parser.add_argument("--ico", required=True, type=harness.existing_path)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--objdump", required=True)
     parser.add_argument("--imports", nargs="+", required=True, type=harness.existing_path)
     parser.add_argument("--resources", nargs="+", required=True, type=harness.existing_path)
+    parser.add_argument("--hardened", nargs="+", required=True, type=harness.existing_path)
 
 
 if __name__ == "__main__":
