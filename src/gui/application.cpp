@@ -1,4 +1,6 @@
 // The application object: start, the event loop, error reporting, the end.
+#include "application.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -35,12 +37,19 @@ void TApplication::EndProcess(int exitCode) {
 }
 
 void TApplication::Initialize() {
-  if (initialized_) return;
+  if (toolkit_ != nullptr) return;
   // Read once: the system renames the file's link once it is replaced.
   const std::string program = ExecutablePath();
   programName_ = BaseName(program);
-  backend::Initialize(program);
-  initialized_ = true;
+  toolkit_ =
+      NewToolkitPeer({.ProgramPath = program,
+                      .ReportError = [this](std::exception_ptr error) { HandleException(error); }});
+}
+
+TToolkitPeer& TApplication::Toolkit() const {
+  if (toolkit_ == nullptr)
+    throw Exception("Windows can only be created once the application is initialised");
+  return *toolkit_;
 }
 
 void TApplication::AddForm(TForm& form, std::string_view className, bool derived) {
@@ -57,21 +66,23 @@ void TApplication::AddForm(TForm& form, std::string_view className, bool derived
 }
 
 void TApplication::Run() {
-  if (mainForm_ != nullptr && !terminated_) {
+  if (mainForm_ != nullptr && !terminated_ && toolkit_ != nullptr) {
     mainForm_->Show();
-    backend::RunLoop();
+    toolkit_->RunLoop();
   }
   terminated_ = true;
   mainForm_ = nullptr;
   DestroyComponents();
-  backend::Finalize();
+  toolkit_.reset();
 }
 
-void TApplication::ProcessMessages() { backend::ProcessMessages(); }
+void TApplication::ProcessMessages() {
+  if (toolkit_ != nullptr) toolkit_->ProcessMessages();
+}
 
 void TApplication::Terminate() {
   terminated_ = true;
-  backend::Quit();
+  if (toolkit_ != nullptr) toolkit_->Quit();
 }
 
 std::string TApplication::EffectiveTitle() const {
@@ -87,7 +98,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
   TMessageBoxAnswer answer = TMessageBoxAnswer::Ok;
   try {
     // The box must be able to take the mouse.
-    backend::ReleaseMouseCapture();
+    if (toolkit_ != nullptr) toolkit_->ReleaseMouseCapture();
     std::string message;
     bool silent = false;
     try {
@@ -101,7 +112,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
     } catch (...) {
       message = "Unknown error";
     }
-    if (!silent && !messagesOff_ && initialized_ && !terminated_)
+    if (!silent && !messagesOff_ && Initialized() && !terminated_)
       answer = ShowMessageBox(ErrorBoxText(std::move(message)), EffectiveTitle(),
                               TMessageBoxStyle::OkCancel | TMessageBoxStyle::IconError);
   } catch (...) {
@@ -118,5 +129,19 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
 
 TMessageBoxAnswer TApplication::ShowMessageBox(const std::string& text, const std::string& caption,
                                                TMessageBoxStyle style) {
-  return backend::ShowMessageBox(text, caption, style);
+  TBoxRequest box;
+  box.Caption = caption;
+  box.Text = FitMessageText(text);
+  if (HasStyle(style, TMessageBoxStyle::IconError)) box.Icon = TBoxIcon::Error;
+  box.Buttons.push_back({TBoxButtonRole::Ok, "&OK"});
+  const unsigned buttons = static_cast<unsigned>(style) & 0x0F;
+  if (buttons == static_cast<unsigned>(TMessageBoxStyle::OkCancel))
+    box.Buttons.push_back({TBoxButtonRole::Cancel, "Cancel"});
+  box.DefaultButton = 0;
+  // Esc and the close button answer Cancel where there is one, OK otherwise.
+  box.EscapeButton = box.Buttons.size() - 1;
+  const std::size_t chosen = Toolkit().ShowMessageBox(box);
+  if (chosen < box.Buttons.size() && box.Buttons[chosen].Role == TBoxButtonRole::Cancel)
+    return TMessageBoxAnswer::Cancel;
+  return TMessageBoxAnswer::Ok;
 }

@@ -1,40 +1,18 @@
-// Windows, their stored descriptions, and reading a description into a window.
-#include <algorithm>
+// Windows: their properties, the focus and the default button.
+#include "form.h"
 
-#include "names.h"
+#include "application.h"
+#include "peer_values.h"
 #include "peers.h"
 
 bool RequireDerivedFormResource = false;
 
-// --- form descriptions ---
-
-namespace {
-std::vector<const TFormResource*>& Registry() {
-  static std::vector<const TFormResource*> registry;
-  return registry;
-}
-}  // namespace
-
-TFormResourceRegistration::TFormResourceRegistration(const TFormResource& resource) {
-  Registry().push_back(&resource);
-}
-
-const TFormResource* FindFormResource(const char* name) {
-  for (const TFormResource* resource : Registry())
-    if (SameName(resource->Name, name)) return resource;
-  return nullptr;
-}
-
-namespace detail {
-void RaiseFieldClass(const std::string& name) {
-  throw EReadError("The control " + name + " does not match the class of its field");
-}
-}  // namespace detail
-
-// --- form ---
-
-TForm::TForm(TComponent* AOwner) : TControl(AOwner, backend::NewWindow()) {
-  WindowPeer().SetOnClose([this] { Application->CallFromToolkit([this] { DoClose(); }); });
+TForm::TForm(TComponent* AOwner) : TControl(AOwner, Application->Toolkit().NewWindow()) {
+  WindowPeer().SetOnCloseRequest([this] { Application->CallFromToolkit([this] { Close(); }); });
+  WindowPeer().SetOnEnter([this] { return PressDefaultButton(); });
+  WindowPeer().SetOnActivate(
+      [this] { Application->CallFromToolkit([this] { FocusActiveControl(); }); });
+  WindowPeer().SetFrame(ToPeerFrame(borderStyle_, borderIcons_));
 }
 
 TForm::~TForm() {
@@ -52,39 +30,66 @@ const TPublishedTable& TForm::Published() const {
   return none;
 }
 
-std::string TForm::Caption() const {
-  return WindowPeer().Caption();
-}
 void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
   WindowPeer().SetCaption(caption);
 }
-TColor TForm::Color() const {
-  return WindowPeer().Color();
-}
+
 void TForm::SetColor(TColor color) {
-  WindowPeer().SetColor(color);
+  color_ = color;
+  WindowPeer().SetColors(ColorsOn(color));
+  for (TComponent* component : Components())
+    if (auto* label = dynamic_cast<TLabel*>(component)) label->WindowColorChanged();
 }
-TFormBorderStyle TForm::BorderStyle() const {
-  return WindowPeer().BorderStyle();
+
+void TForm::SetBorder(TFormBorderStyle style, unsigned borderIcons) {
+  borderStyle_ = style;
+  borderIcons_ = borderIcons;
+  WindowPeer().SetFrame(ToPeerFrame(style, borderIcons));
 }
-unsigned TForm::BorderIcons() const {
-  return WindowPeer().BorderIcons();
-}
+
 TWindowState TForm::WindowState() const {
   return WindowPeer().WindowState();
 }
 
+void TForm::SetWindowState(TWindowState state) {
+  WindowPeer().SetWindowState(state);
+}
+
 void TForm::Show() {
-  if (!WindowPeer().ContainsFocus()) FocusFirstControl();
+  visible_ = true;
   WindowPeer().Show();
+  // Focus asked for while the window was hidden is given now.
+  FocusActiveControl();
 }
 
 void TForm::Close() {
-  WindowPeer().Close();
+  if (visible_) {
+    visible_ = false;
+    WindowPeer().Hide();
+  }
+  if (Application->MainForm() == this) Application->Terminate();
 }
 
-void TForm::DoClose() {
-  if (Application->MainForm() == this) Application->Terminate();
+TControl* TForm::ActiveControl() const {
+  if (activeControl_ != nullptr) return activeControl_;
+  TControl* first = nullptr;
+  for (TComponent* component : Components())
+    if (auto* control = dynamic_cast<TControl*>(component);
+        control != nullptr && control->CanFocus() && control->Enabled() && control->TabOrder >= 0 &&
+        (first == nullptr || control->TabOrder < first->TabOrder))
+      first = control;
+  return first;
+}
+
+void TForm::Focus(TControl& control) {
+  activeControl_ = &control;
+  if (visible_) control.FocusPeer()->SetFocus();
+}
+
+void TForm::FocusActiveControl() {
+  TControl* active = ActiveControl();
+  if (active != nullptr && visible_ && !active->Focused()) active->FocusPeer()->SetFocus();
 }
 
 TButton* TForm::DefaultButton() const {
@@ -94,110 +99,11 @@ TButton* TForm::DefaultButton() const {
   return nullptr;
 }
 
-void TForm::FocusFirstControl() {
-  TControl* first = nullptr;
-  for (TComponent* component : Components())
-    if (auto* control = dynamic_cast<TControl*>(component);
-        control != nullptr && control->TabOrder >= 0 &&
-        (first == nullptr || control->TabOrder < first->TabOrder))
-      first = control;
-  if (first != nullptr) first->SetFocus();
-}
-
-TControl* TForm::CreateControl(const TControlResource& r) {
-  switch (r.Kind) {
-    case TControlKind::Label: {
-      auto* label = new TLabel(this);
-      label->SetAutoSize(false);
-      label->SetBounds(r.Left, r.Top, r.Width, r.Height);
-      label->SetAlignment(r.Alignment);
-      label->SetWordWrap(r.WordWrap);
-      if (!r.ParentFont) label->SetFont(r.Font);
-      if (!r.ParentColor) label->SetColor(r.Color);
-      label->SetCaption(r.Caption);
-      label->SetAutoSize(r.AutoSize);
-      return label;
-    }
-    case TControlKind::Edit: {
-      auto* edit = new TEdit(this);
-      edit->SetBounds(r.Left, r.Top, r.Width, r.Height);
-      if (!r.ParentFont) edit->SetFont(r.Font);
-      edit->SetText(r.Caption);
-      return edit;
-    }
-    case TControlKind::Button: {
-      auto* button = new TButton(this);
-      button->SetBounds(r.Left, r.Top, r.Width, r.Height);
-      if (!r.ParentFont) button->SetFont(r.Font);
-      button->SetCaption(r.Caption);
-      button->SetColor(r.Color);
-      button->SetDefault(r.Default);
-      // With ParentShowHint the window's setting counts, and windows show no
-      // hints.
-      button->SetHint(r.Hint, !r.ParentShowHint && r.ShowHint);
-      return button;
-    }
-  }
-  throw EReadError(std::string("Unknown kind of control ") + r.Name);
-}
-
-void TForm::ReadLayout(const TFormResource& resource) {
-  SetCaption(resource.Caption);
-  WindowPeer().SetBounds({resource.Left, resource.Top,
-                          resource.ClientWidth > 0 ? resource.ClientWidth : resource.Width,
-                          resource.ClientHeight > 0 ? resource.ClientHeight : resource.Height});
-  SetColor(resource.Color);
-  WindowPeer().SetBorder(resource.BorderStyle, resource.BorderIcons);
-  WindowPeer().SetWindowState(resource.WindowState);
-
-  const TPublishedTable& published = Published();
-  std::vector<bool> bound(published.Fields.size());
-  std::vector<TControl*> focusable;
-  for (const TControlResource& r : resource.Controls) {
-    if (FindComponent(r.Name) != nullptr)
-      throw EReadError(std::string("A control named ") + r.Name + " already exists");
-    TControl* control = CreateControl(r);
-    control->SetName(r.Name);
-    control->TabOrder = r.TabOrder;
-    if (r.TabOrder >= 0) focusable.push_back(control);
-    for (size_t i = 0; i < published.Fields.size(); ++i)
-      if (SameName(published.Fields[i].Name, r.Name)) {
-        published.Fields[i].Assign(*this, *control);
-        bound[i] = true;
-      }
-    if (r.OnClick != nullptr) {
-      const auto method =
-          std::find_if(published.Methods.begin(), published.Methods.end(),
-                       [&](const TPublishedMethod& m) { return SameName(m.Name, r.OnClick); });
-      if (method == published.Methods.end())
-        throw EReadError(std::string("The method ") + r.OnClick + " of " + r.Name +
-                         " is not published");
-      if (auto* button = dynamic_cast<TButton*>(control))
-        button->OnClick = [this, invoke = method->Invoke](TObject* sender) {
-          invoke(*this, sender);
-        };
-    }
-  }
-  // A field the layout left empty would be used by the window's code all the
-  // same.
-  std::string unbound;
-  for (size_t i = 0; i < published.Fields.size(); ++i)
-    if (!bound[i]) unbound += std::string(unbound.empty() ? "" : ", ") + published.Fields[i].Name;
-  if (!unbound.empty())
-    throw EReadError("The layout " + std::string(resource.Name) + " has no control for " + unbound);
-
-  for (const TControlResource& r : resource.Controls) {
-    if (r.FocusControl == nullptr) continue;
-    auto* label = dynamic_cast<TLabel*>(FindComponent(r.Name));
-    auto* target = dynamic_cast<TControl*>(FindComponent(r.FocusControl));
-    if (label == nullptr || target == nullptr)
-      throw EReadError(std::string("The control ") + r.FocusControl + " named by " + r.Name +
-                       " does not exist");
-    label->SetFocusControl(target);
-  }
-  std::stable_sort(focusable.begin(), focusable.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
-  std::vector<TControlPeer*> chain;
-  for (TControl* control : focusable) chain.push_back(&control->Peer());
-  WindowPeer().SetTabOrder(chain);
+bool TForm::PressDefaultButton() {
+  TButton* button = DefaultButton();
+  if (button == nullptr) return false;
+  // The key is the window's whatever the button does; a button that cannot
+  // be pressed is not.
+  if (button->Enabled()) Application->CallFromToolkit([button] { button->Click(); });
+  return true;
 }

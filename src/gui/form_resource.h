@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "values.h"
+
 // The stored description of a window: its properties and its controls, in
 // creation order. It is plain data compiled into the program; TForm reads it
 // when the window is created. A property left out keeps the default below.
@@ -10,15 +12,13 @@
 // Colours are 0x00BBGGRR; clDefault leaves the toolkit's own colour.
 using TColor = std::uint32_t;
 inline constexpr TColor clDefault = 0x20000000;
+inline constexpr TColor clBlack = 0x00000000;
 inline constexpr TColor clFuchsia = 0x00FF00FF;
 
 constexpr TColor RGBToColor(int r, int g, int b) {
   return static_cast<TColor>(r) | static_cast<TColor>(g) << 8 | static_cast<TColor>(b) << 16;
 }
 
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum class TFontPitch { fpDefault, fpVariable, fpFixed };
-enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased };
 // Character sets, with the system's values (Russian is 204).
 enum class TFontCharset : std::uint8_t { Default = 1, Russian = 204 };
 
@@ -58,9 +58,7 @@ struct TControlResource {
   const char* FocusControl = nullptr;
 };
 
-enum class TFormBorderStyle { bsSizeable, bsSingle };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 struct TFormResource {
   const char* Name = "";  // the form's class name in capitals

@@ -1,5 +1,6 @@
 #include "message_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "utf8.h"
@@ -13,63 +14,115 @@ std::string ErrorBoxText(std::string message) {
 
 namespace {
 
-constexpr char32_t kLineBreak = U'\n';
+// The lines a shortened text keeps of its start and of its end; the one
+// between them says that the middle is left out.
+constexpr int kHeadLines = 12;
+constexpr int kTailLines = kBoxLines - kHeadLines - 1;
 
-// Unicode's white space.
-bool IsBlank(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+// Character cells: a tab up to eight, East Asian wide characters and emoji
+// two, combining marks none.
+int Cells(char32_t c) {
+  if (c == U'\t') return 8;
+  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F)) return 0;
+  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) || c >= 0x20000)
+    return 2;
+  return 1;
 }
 
-// Line breaks as kLineBreak, tabs and the Unicode line separators as blanks,
-// other control characters as their pictures: ␀, ␁, ... and ␡.
-char32_t Visible(char32_t c) {
-  if (c == U'\r' || c == U'\n') return kLineBreak;
-  if (c == U'\t' || c == 0x2028 || c == 0x2029) return U' ';
-  if (c < 0x20) return 0x2400 + c;
-  if (c == 0x7F) return 0x2421;
-  return c;
+// A line of the text, without its break, and the break after it.
+struct Line {
+  std::u32string text;
+  std::u32string end;  // "\r", "\n", "\r\n", or empty for the last line
+  int cells = 0;
+  int Rows() const { return std::max(1, (cells + kBoxLineCells - 1) / kBoxLineCells); }
+};
+
+// What ends a line on one system or another: CR, LF, and vertical tab, form
+// feed, next line and the Unicode line and paragraph separators.
+bool EndsLine(char32_t c) {
+  return (c >= U'\n' && c <= U'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::vector<Line> SplitLines(const std::u32string& text) {
+  std::vector<Line> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (EndsLine(c)) {
+      lines.back().end = c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n'
+                             ? (++i, std::u32string(U"\r\n"))
+                             : std::u32string(1, c);
+      lines.emplace_back();
+      continue;
+    }
+    lines.back().text += c;
+    lines.back().cells += Cells(c);
+  }
+  return lines;
+}
+
+// The first (or, from the end, the last) code points of a line that take at
+// most so many cells.
+std::u32string Prefix(const std::u32string& text, int cells) {
+  std::size_t n = 0;
+  for (int used = 0; n < text.size() && used + Cells(text[n]) <= cells; ++n) used += Cells(text[n]);
+  return text.substr(0, n);
+}
+std::u32string Suffix(const std::u32string& text, int cells) {
+  std::size_t n = text.size();
+  for (int used = 0; n > 0 && used + Cells(text[n - 1]) <= cells; --n) used += Cells(text[n - 1]);
+  return text.substr(n);
+}
+
+std::string ToUtf8(const std::u32string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t c : text) AppendUtf8(out, c);
+  return out;
 }
 
 }  // namespace
 
-std::string FitMessageText(std::string_view text, std::string_view lineBreak) {
-  constexpr std::size_t kHead = 600, kTail = 300, kRun = 80;
-  constexpr std::size_t kHeadLines = 12, kTailLines = 7;
+std::string FitMessageText(std::string_view text) {
+  const std::u32string points = Utf8ToUtf32(text);
+  const std::vector<Line> lines = SplitLines(points);
+  int rows = 0;
+  for (const Line& line : lines) rows += line.Rows();
+  if (rows <= kBoxLines) return IsValidUtf8(text) ? std::string(text) : ToUtf8(points);
 
-  std::u32string shown = Utf8ToUtf32(text);
-  for (char32_t& c : shown) c = Visible(c);
-  if (shown.size() > kHead + kTail + 100)
-    shown = shown.substr(0, kHead) + U" … " + shown.substr(shown.size() - kTail);
-
-  // Lines, with runs without blanks broken.
-  std::vector<std::u32string> lines(1);
-  std::size_t run = 0;
-  for (const char32_t c : shown) {
-    if (c == kLineBreak) {
-      lines.emplace_back();
-      run = 0;
-      continue;
+  // The break the text itself uses, for the line that says what is left out.
+  std::u32string lineBreak = U"\r";
+  for (const Line& line : lines)
+    if (!line.end.empty()) {
+      lineBreak = line.end;
+      break;
     }
-    if (IsBlank(c)) {
-      run = 0;
-    } else if (++run > kRun) {
-      lines.emplace_back();
-      run = 1;
-    }
-    lines.back() += c;
-  }
-  if (lines.size() > kHeadLines + kTailLines + 1) {
-    lines.erase(lines.begin() + kHeadLines, lines.end() - kTailLines);
-    lines.insert(lines.begin() + kHeadLines, U"…");
-  }
 
-  std::string out;
-  out.reserve(text.size() < 4096 ? text.size() + 64 : 4096);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += lineBreak;
-    for (const char32_t c : lines[i]) AppendUtf8(out, c);
+  std::u32string head;
+  int headRows = 0;
+  for (const Line& line : lines) {
+    if (headRows == kHeadLines) break;
+    if (headRows + line.Rows() > kHeadLines) {
+      head += Prefix(line.text, (kHeadLines - headRows) * kBoxLineCells);
+      break;
+    }
+    head += line.text + line.end;
+    headRows += line.Rows();
   }
-  return out;
+  std::u32string tail;
+  int tailRows = 0;
+  for (auto line = lines.rbegin(); line != lines.rend() && tailRows < kTailLines; ++line) {
+    if (tailRows + line->Rows() > kTailLines) {
+      tail = Suffix(line->text, (kTailLines - tailRows) * kBoxLineCells) + line->end + tail;
+      break;
+    }
+    tail = line->text + line->end + tail;
+    tailRows += line->Rows();
+  }
+  // The head ends inside a line, or after a break; either way "…" stands on
+  // a line of its own.
+  if (!head.empty() && !EndsLine(head.back())) head += lineBreak;
+  return ToUtf8(head + U"…" + lineBreak + tail);
 }

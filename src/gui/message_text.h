@@ -10,10 +10,15 @@
 // Cancel, with CRs between.
 std::string ErrorBoxText(std::string message);
 
-// A message box's text as the box shows it, so that the box fits on any
-// screen: each CR or LF a line break (written as lineBreak); tabs as blanks
-// and other control characters as their pictures (an entry may hold any); an
-// overlong text cut in the middle; runs without blanks broken every 80
-// characters; and at most 20 lines, the middle ones left out. Malformed UTF-8
-// shows as U+FFFD.
-std::string FitMessageText(std::string_view text, std::string_view lineBreak);
+// A message box's text as the box is given it: the text itself wherever the
+// box can fit on a screen, so that what the user copies from it and what a
+// screen reader reads is what was written. A box fits when its text lays out
+// in at most kBoxLines lines of kBoxLineCells character cells (a line that
+// is longer wraps and counts as the lines it wraps into; CR, LF, CR LF and
+// the other characters some system breaks a line at each end one; a tab takes eight cells, a wide
+// character two). A longer text is shortened in the middle: its first lines and its last ones are
+// kept, joined by a line holding "…", so that the box and its buttons stay on the screen. Malformed
+// UTF-8 shows as U+FFFD.
+inline constexpr int kBoxLines = 20;
+inline constexpr int kBoxLineCells = 80;
+std::string FitMessageText(std::string_view text);

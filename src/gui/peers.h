@@ -1,91 +1,132 @@
 #pragma once
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "forms.h"
+#include "values.h"
 
 // What a window toolkit backend provides: a native object (a peer) for each
-// window and control, the message box and the event loop. The portable half
-// of the toolkit (forms.h) drives these; a backend lives in a folder of its
-// own (qt/, win32/) and is picked when the program is configured.
+// window and control, the message box and the event loop. The toolkit's
+// portable half decides every rule and hands the peers plain values; a
+// backend translates them into its system's terms and nothing more. Each
+// backend lives in a folder of its own (headless/, qt/, win32/) and defines
+// NewToolkitPeer below; the build picks one.
 //
 // A backend reaches program code only through the events the portable half
-// hands it (TPeerEvent), each of which runs through
-// TApplication::CallFromToolkit: calling one never throws.
+// hands it (TPeerEvent, TPeerKeyEvent): calling one never throws. Code of its
+// own that the system calls (a window procedure, a signal handler) hands any
+// error to the toolkit's ReportError instead of letting it go further.
 
-// A rectangle in pixels. For a control: in its window's client area. For a
-// window: the frame's place on the screen and the client area's size.
-struct TBounds {
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  bool operator==(const TBounds&) const = default;
+// A colour, 8 bits a channel.
+struct TRgb {
+  std::uint8_t Red = 0;
+  std::uint8_t Green = 0;
+  std::uint8_t Blue = 0;
+  bool operator==(const TRgb&) const = default;
+};
+
+// The colours a window or control is drawn in. Where one is left out the
+// system's own is used; a label with no face is transparent, its window's
+// colour showing behind its text.
+struct TPeerColors {
+  std::optional<TRgb> Face;
+  std::optional<TRgb> Text;
+  bool operator==(const TPeerColors&) const = default;
+};
+
+enum class TFontScript { Default, Cyrillic };
+
+// A font to show text in. The default font is the system's GUI font.
+struct TPeerFont {
+  std::string Family;  // empty: the system's GUI font's family
+  // The height in pixels: of the characters alone, or, with IncludesLeading,
+  // of the whole line cell; 0 keeps the system font's size.
+  int Pixels = 0;
+  bool IncludesLeading = false;
+  // The script the font must cover; it steers the choice of font where
+  // fonts are stored per script.
+  TFontScript Script = TFontScript::Default;
+  TFontPitch Pitch = TFontPitch::fpDefault;
+  TFontQuality Quality = TFontQuality::fqDefault;
+  bool operator==(const TPeerFont&) const = default;
+};
+
+// The window's frame: a sizeable border or a fixed one, and which buttons
+// its title bar has.
+struct TPeerFrame {
+  bool Sizeable = true;
+  bool SystemMenu = true;
+  bool Minimize = true;
+  bool Maximize = true;
+  bool operator==(const TPeerFrame&) const = default;
 };
 
 using TPeerEvent = std::function<void()>;
+// A key the portable half may take: true when it did, and the key must then
+// go no further.
+using TPeerKeyEvent = std::function<bool()>;
 
-// A control's native object. It shows what it is told and reports nothing
-// back but through its events.
+// What every control's native object does: its place and its font.
 class TControlPeer {
  public:
   virtual ~TControlPeer() = default;
   virtual void SetBounds(const TBounds& bounds) = 0;
+  // Where the control is now; the system may have moved it.
   virtual TBounds Bounds() const = 0;
-  // The font as applied; TFontResource{} when the control uses its window's.
-  virtual void SetFont(const TFontResource& font) = 0;
-  virtual TFontResource Font() const = 0;
-  virtual void SetFocus() = 0;
-  virtual bool Focused() const = 0;
+  virtual void SetFont(const TPeerFont& font) = 0;
 };
 
+// A control that can take the keyboard focus.
+class TFocusPeer : public TControlPeer {
+ public:
+  virtual void SetFocus() = 0;
+  virtual bool Focused() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  // The control got the keyboard focus, from the user or the program.
+  virtual void SetOnFocus(TPeerEvent onFocus) = 0;
+};
+
+// A fixed text; it never takes the focus.
 class TLabelPeer : public TControlPeer {
  public:
   virtual void SetCaption(const std::string& caption) = 0;
-  virtual std::string Caption() const = 0;
   virtual void SetAlignment(TAlignment alignment) = 0;
-  virtual TAlignment Alignment() const = 0;
+  // Lines break at blanks to fit the width; without, one line, clipped.
   virtual void SetWordWrap(bool wordWrap) = 0;
-  virtual bool WordWrap() const = 0;
-  // clDefault: transparent, the window's colour shows behind the text.
-  virtual void SetColor(TColor color) = 0;
-  virtual TColor Color() const = 0;
+  virtual void SetColors(const TPeerColors& colors) = 0;
   // The control the label names for screen readers; nullptr for none.
-  virtual void SetFocusControl(TControlPeer* control) = 0;
-  // Resizes the label to its caption.
+  virtual void SetFocusControl(TFocusPeer* control) = 0;
+  // Resizes the label to its caption, keeping its width where it wraps.
   virtual void FitToCaption() = 0;
 };
 
-class TEditPeer : public TControlPeer {
+// A single-line box for any text, with no limit on its length.
+class TEditPeer : public TFocusPeer {
  public:
   virtual void SetText(const std::string& text) = 0;
+  // The text as the user left it.
   virtual std::string Text() const = 0;
-  // 0: no limit at all, not even the system's default one.
-  virtual void SetMaxLength(int maxLength) = 0;
-  virtual int MaxLength() const = 0;
 };
 
-class TButtonPeer : public TControlPeer {
+class TButtonPeer : public TFocusPeer {
  public:
   virtual void SetCaption(const std::string& caption) = 0;
-  virtual std::string Caption() const = 0;
-  // clDefault: the system's button face.
-  virtual void SetColor(TColor color) = 0;
-  virtual TColor Color() const = 0;
-  // The hint shown on hovering; empty for none.
+  virtual void SetColors(const TPeerColors& colors) = 0;
+  // The hint shown on hovering; empty: none is shown.
   virtual void SetHint(const std::string& hint) = 0;
-  virtual std::string Hint() const = 0;
-  // Drawn as the window's default button; the window peer presses it.
-  virtual void SetDefault(bool isDefault) = 0;
-  virtual bool Default() const = 0;
-  // Called when the button is pressed: a click, Space, or Enter in its window.
+  // Drawn as the window's default button.
+  virtual void ShowAsDefault(bool isDefault) = 0;
+  // The user pressed the button: a click, or Space while it has the focus.
   virtual void SetOnClick(TPeerEvent onClick) = 0;
 };
 
-// A top-level window's native object. Its controls are made by it and sit in
+// A top-level window's native object, which makes its controls; they sit in
 // its client area.
 class TWindowPeer : public TControlPeer {
  public:
@@ -94,54 +135,87 @@ class TWindowPeer : public TControlPeer {
   virtual std::unique_ptr<TButtonPeer> NewButton() = 0;
 
   virtual void SetCaption(const std::string& caption) = 0;
-  virtual std::string Caption() const = 0;
-  // The client area's colour; clDefault: the system's window colour.
-  virtual void SetColor(TColor color) = 0;
-  virtual TColor Color() const = 0;
-  virtual void SetBorder(TFormBorderStyle style, unsigned borderIcons) = 0;
-  virtual TFormBorderStyle BorderStyle() const = 0;
-  virtual unsigned BorderIcons() const = 0;
+  virtual void SetColors(const TPeerColors& colors) = 0;
+  virtual void SetFrame(const TPeerFrame& frame) = 0;
   virtual void SetWindowState(TWindowState state) = 0;
+  // Where the user left it: minimised, maximised or neither.
   virtual TWindowState WindowState() const = 0;
 
   virtual void Show() = 0;
-  virtual void Close() = 0;
-  // Whether the keyboard focus is on one of the window's controls.
-  virtual bool ContainsFocus() const = 0;
+  virtual void Hide() = 0;
 
   // Tab and Shift+Tab move through these, in this order, and round.
-  virtual void SetTabOrder(std::span<TControlPeer* const> controls) = 0;
+  virtual void SetTabOrder(std::span<TFocusPeer* const> controls) = 0;
   // Plain Enter (no Shift, Ctrl or Alt; main or keypad key) anywhere in the
-  // window presses this button once, and the key goes no further; with a
-  // modifier Enter does nothing. nullptr: Enter is the controls' own.
-  virtual void SetDefaultButton(TButtonPeer* button) = 0;
+  // window. Where the event takes it, the key goes no further; otherwise it
+  // goes to the control that has the focus. Enter with Shift, Ctrl or Alt
+  // must do nothing, in the window or in a control.
+  virtual void SetOnEnter(TPeerKeyEvent onEnter) = 0;
   // The user asked the window to close (its close button, Alt+F4, the system
-  // menu); the window closes, then this runs.
-  virtual void SetOnClose(TPeerEvent onClose) = 0;
+  // menu). The window stays; the portable half decides.
+  virtual void SetOnCloseRequest(TPeerEvent onCloseRequest) = 0;
+  // The window became the active one again (restored, clicked, switched
+  // to); focus is given back in this event.
+  virtual void SetOnActivate(TPeerEvent onActivate) = 0;
 };
 
-// The toolkit as a whole, one per program. Functions of the backend.
-namespace backend {
+// A modal message box, put together by the portable half: the backend shows
+// exactly this. Line breaks in the text are CRs or LFs ("\r\n" is one); the
+// backend wraps lines that are too long for the box, but never changes the
+// text itself.
+enum class TBoxIcon { None, Error };
+enum class TBoxButtonRole { Ok, Cancel };
+struct TBoxButton {
+  TBoxButtonRole Role = TBoxButtonRole::Ok;
+  std::string Caption;  // "&OK": O is the access key
+};
+struct TBoxRequest {
+  std::string Caption;
+  std::string Text;
+  TBoxIcon Icon = TBoxIcon::None;
+  std::vector<TBoxButton> Buttons;
+  std::size_t DefaultButton = 0;
+  // The answer of Esc and of the box's close button.
+  std::size_t EscapeButton = 0;
+};
 
-// Connects to the windowing system; programPath is the executable's.
-void Initialize(const std::string& programPath);
-bool Initialized();
-// A new hidden window; raises Exception before Initialize.
-std::unique_ptr<TWindowPeer> NewWindow();
-// Runs the event loop until Quit.
-void RunLoop();
-// Handles what is queued, as the event loop would, and returns.
-void ProcessMessages();
-void Quit();
-// Disconnects from the windowing system, once every window is gone.
-void Finalize();
-// Ends any mouse capture, so that a modal box can take the mouse.
-void ReleaseMouseCapture();
-// A modal message box over the active window. The text's CRs are line
-// breaks; the backend shows it as FitMessageText shapes it, so that the box
-// fits the screen. Esc and the close button answer Cancel where there is
-// one, OK otherwise.
-TMessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
-                                 TMessageBoxStyle style);
+// The toolkit as a whole, one per program: the connection to the windowing
+// system, made by NewToolkitPeer and closed when the peer is destroyed,
+// after every window is gone.
+class TToolkitPeer {
+ public:
+  virtual ~TToolkitPeer() = default;
+  // A new hidden window.
+  virtual std::unique_ptr<TWindowPeer> NewWindow() = 0;
+  // Runs the event loop until Quit.
+  virtual void RunLoop() = 0;
+  // Handles what is queued, as the event loop would, and returns.
+  virtual void ProcessMessages() = 0;
+  virtual void Quit() = 0;
+  // Ends any mouse capture, so that a modal box can take the mouse.
+  virtual void ReleaseMouseCapture() = 0;
+  // Shows the box over the active window until the user answers; the
+  // program's other windows take no input meanwhile. Returns the index of
+  // the button chosen.
+  virtual std::size_t ShowMessageBox(const TBoxRequest& box) = 0;
+};
 
-}  // namespace backend
+struct TToolkitSetup {
+  std::string ProgramPath;  // the executable's
+  // Where an error goes that the system's call into the backend raised.
+  std::function<void(std::exception_ptr error)> ReportError;
+};
+
+// Defined by the backend the program is built with.
+std::unique_ptr<TToolkitPeer> NewToolkitPeer(const TToolkitSetup& setup);
+
+// For a backend's code that the system calls: runs it, and hands any error
+// to the report instead of letting it go further.
+template <class F>
+void RunGuarded(const TToolkitSetup& setup, F&& code) noexcept {
+  try {
+    code();
+  } catch (...) {
+    setup.ReportError(std::current_exception());
+  }
+}

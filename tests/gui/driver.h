@@ -1,16 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms.h"
 
 // What the window tests need of a backend beyond the toolkit's public
-// interface: real keys and clicks, waiting for the window system, and a look
-// at the message box while it is up. Each backend's tests have one
-// (qt/driver.cpp, win32/driver.cpp); the tests themselves are the same for
-// every backend.
+// interface: real keys and clicks, waiting for the window system, a look at
+// the message box while it is up, and what the system's own objects show.
+// Each backend's tests have one (<backend>/driver.cpp); the tests themselves
+// are the same for every backend.
 namespace driver {
 
 enum class Key { Return, KeypadEnter, Tab, Escape };
@@ -25,8 +26,32 @@ void PressKey(TControl& target, Key key, unsigned modifiers = kNone);
 void Click(TButton& button);
 // Handles what the window system has queued.
 void ProcessEvents();
+// The window minimised and restored, as the user does with its title bar's
+// button and the task bar; returns once it is active again.
+void MinimizeAndRestore(TForm& form);
 
-// What a message box showed. The text has "\n" line breaks.
+// A control's font as the system resolved it.
+struct ShownFont {
+  std::string family;
+  int characterHeight = 0;  // pixels, without the internal leading
+  bool cyrillic = false;    // chosen to cover the Cyrillic script
+  bool fixedPitch = false;
+  std::optional<TFontQuality> quality;  // where the system has the notion
+};
+ShownFont FontOf(const TControl& control);
+
+// A window's frame as the system has it.
+struct ShownFrame {
+  bool sizeable = false;
+  bool systemMenu = false;
+  bool minimize = false;
+  bool maximize = false;
+  bool operator==(const ShownFrame&) const = default;
+};
+ShownFrame FrameOf(const TForm& form);
+
+// What a message box showed, as the system holds it: its text is what the
+// user copies from it and a screen reader reads.
 struct ShownBox {
   std::string caption;
   std::string text;

@@ -39,7 +39,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, ErrorBoxTextTest, testing::ValuesIn(kTextRows),
 struct FitRow {
   const char* rule;
   std::string text;
-  std::string lineBreak;
   std::string shown;
 };
 std::ostream& operator<<(std::ostream& os, const FitRow& r) {
@@ -48,8 +47,8 @@ std::ostream& operator<<(std::ostream& os, const FitRow& r) {
 
 class FitMessageTextTest : public testing::TestWithParam<FitRow> {};
 
-TEST_P(FitMessageTextTest, ShowsTheTextSoThatTheBoxFits) {
-  EXPECT_EQ(FitMessageText(GetParam().text, GetParam().lineBreak), GetParam().shown);
+TEST_P(FitMessageTextTest, KeepsTheTextWhereTheBoxFitsAndCutsTheMiddleElse) {
+  EXPECT_EQ(FitMessageText(GetParam().text), GetParam().shown);
 }
 
 std::string Repeated(const std::string& piece, int times) {
@@ -65,29 +64,35 @@ std::string Lines(int from, int to, const std::string& lineBreak) {
 }
 
 std::vector<FitRow> FitRows() {
-  const std::string a80(80, 'a'), b80(80, 'b');
+  const std::string errorText = "\"x\" is an invalid float." + kTail;
+  const std::string row(80, 'a');
+  const std::string longLine = Repeated("0123456789", 160) + "!";  // 1601 cells: 21 rows
   return {
-      {"short_text_as_it_is", "\"x\" is an invalid float." + kTail, "\r",
-       "\"x\" is an invalid float." + kTail},
-      {"each_cr_and_lf_a_line_break", "a\rb\nc\r\nd", "\n", "a\nb\nc\n\nd"},
-      {"tabs_and_line_separators_as_blanks", "a\tb\u2028c\u2029d", "\n", "a b c d"},
-      {"controls_as_their_pictures", std::string("\0\x01\x1f\x7f", 4), "\n", "␀␁␟␡"},
+      {"error_box_text_as_it_is", errorText, errorText},
+      {"tabs_and_line_separators_as_typed", "a\tb\u2028c\u2029d", "a\tb\u2028c\u2029d"},
+      {"control_characters_as_typed", std::string("\0\x01\x1f\x7f", 4),
+       std::string("\0\x01\x1f\x7f", 4)},
+      {"markup_as_typed", "<b>bold</b>", "<b>bold</b>"},
       {"malformed_utf8_as_replacement",
        "a\xFF"
        "b",
-       "\n", "a\uFFFDb"},
-      {"run_of_80_kept", a80, "\n", a80},
-      {"run_of_81_broken", a80 + "b", "\n", a80 + "\nb"},
-      {"blank_starts_a_new_run", a80 + " " + b80, "\n", a80 + " " + b80},
-      {"cyrillic_counted_in_characters", Repeated("ж", 81), "\n", Repeated("ж", 80) + "\nж"},
-      {"exactly_1000_characters_not_cut", Repeated("0123456789 ", 90) + "0123456789", "\n",
-       Repeated("0123456789 ", 90) + "0123456789"},
-      {"over_1000_characters_cut_in_the_middle",
-       Repeated("a ", 300) + Repeated("m ", 100) + Repeated("z ", 150) + "!", "\n",
-       Repeated("a ", 300) + " … " + " " + Repeated("z ", 149) + "!"},
-      {"20_lines_kept", Lines(1, 20, "\n"), "\n", Lines(1, 20, "\n")},
-      {"21_lines_middle_left_out", Lines(1, 21, "\n"), "\r",
-       Lines(1, 12, "\r") + "\r…\r" + Lines(15, 21, "\r")},
+       "a\uFFFDb"},
+      {"one_line_of_20_rows_kept", Repeated(row, 20), Repeated(row, 20)},
+      {"20_lines_kept", Lines(1, 20, "\r"), Lines(1, 20, "\r")},
+      {"cr_lf_is_one_break", Lines(1, 20, "\r\n"), Lines(1, 20, "\r\n")},
+      {"a_long_line_counts_the_rows_it_wraps_into",
+       Repeated(row + "\r", 10) + Repeated(row, 10) + "b",
+       Repeated(row + "\r", 10) + Repeated(row, 2) + "\r…\r" + Repeated(row, 6) + row.substr(1) +
+           "b"},
+      {"unicode_line_separators_end_lines", Lines(1, 21, "\u2028"),
+       Lines(1, 12, "\u2028") + "\u2028…\u2028" + Lines(15, 21, "\u2028")},
+      {"21_lines_middle_left_out", Lines(1, 21, "\n"),
+       Lines(1, 12, "\n") + "\n…\n" + Lines(15, 21, "\n")},
+      {"21_rows_in_one_line_cut_in_its_middle", longLine,
+       longLine.substr(0, 960) + "\r…\r" + longLine.substr(longLine.size() - 560)},
+      {"wide_characters_take_two_cells", Repeated("😀", 800) + "\r" + Repeated("😀", 1),
+       Repeated("😀", 480) + "\r…\r" + Repeated("😀", 240) + "\r" + "😀"},
+      {"cyrillic_takes_one_cell", Repeated("ж", 1600), Repeated("ж", 1600)},
   };
 }
 INSTANTIATE_TEST_SUITE_P(Texts, FitMessageTextTest, testing::ValuesIn(FitRows()),

@@ -104,8 +104,9 @@ TEST_F(WindowTest, WindowHasItsDesignedPlaceSizeColourAndBorder) {
   EXPECT_EQ(Form1->Width(), 498);  // the client area
   EXPECT_EQ(Form1->Height(), 520);
   EXPECT_EQ(Form1->Color(), RGBToColor(181, 249, 243));
-  EXPECT_EQ(Form1->BorderStyle(), TFormBorderStyle::bsSizeable);
-  EXPECT_EQ(Form1->BorderIcons(), biSystemMenu | biMinimize | biMaximize);
+  // Sizeable, with system menu, minimise and maximise buttons, as the system
+  // has the frame.
+  EXPECT_EQ(driver::FrameOf(*Form1), (driver::ShownFrame{true, true, true, true}));
   EXPECT_EQ(Form1->WindowState(), TWindowState::wsNormal);
   EXPECT_EQ(Form1->ClassName(), "TForm1");
 }
@@ -180,12 +181,19 @@ TEST_P(LabelStyleTest, CentredTransparentFixedSizeInTimesNewRoman) {
   EXPECT_EQ(label->Alignment(), TAlignment::taCenter);
   EXPECT_FALSE(label->AutoSize());
   EXPECT_EQ(label->Color(), clDefault);  // the window's colour shows behind
-  const TFontResource font = label->Font();
-  EXPECT_STREQ(font.Name, "Times New Roman");
-  EXPECT_EQ(font.Height, -19);
-  EXPECT_EQ(font.CharSet, TFontCharset::Russian);
-  EXPECT_EQ(font.Pitch, TFontPitch::fpVariable);
-  EXPECT_EQ(font.Quality, TFontQuality::fqDraft);
+  // The font as the system resolved it: Times New Roman or a metric-compatible
+  // stand-in, 19 pixels high without the leading, for Cyrillic text, of
+  // variable pitch; in draft quality where the system knows of qualities.
+  const driver::ShownFont font = driver::FontOf(*label);
+  const std::vector<std::string> families = {"Times New Roman", "Liberation Serif", "Tinos"};
+  EXPECT_NE(std::find(families.begin(), families.end(), font.family), families.end())
+      << font.family;
+  EXPECT_EQ(font.characterHeight, 19);
+  EXPECT_TRUE(font.cyrillic);
+  EXPECT_FALSE(font.fixedPitch);
+  if (font.quality) {
+    EXPECT_EQ(*font.quality, TFontQuality::fqDraft);
+  }
 }
 
 const LabelRow kLabelRows[] = {
@@ -206,10 +214,11 @@ TEST_F(WindowTest, StartIsTheFuchsiaDefaultButtonWithNoHintShown) {
 }
 
 TEST_F(WindowTest, BoxesHaveNoLengthLimit) {
-  for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) EXPECT_EQ(edit->MaxLength(), 0);
   const std::string longText(100000, '7');
-  Form1->Edit1->SetText(longText);
-  EXPECT_EQ(Form1->Edit1->Text(), longText);
+  for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) {
+    edit->SetText(longText);
+    EXPECT_EQ(edit->Text(), longText) << edit->Name();
+  }
 }
 
 TEST_F(WindowTest, FixedSizeLabelsKeepTheirRectangleWhateverTheText) {
@@ -238,7 +247,8 @@ TEST_F(WindowTest, ResizingTheWindowMovesNothing) {
 // --- keyboard ---
 
 TEST_F(WindowTest, FocusStartsInEdit1AndTabCyclesBothWays) {
-  Form1->Edit1->SetFocus();
+  // Each test has a window of its own, freshly shown: nothing has moved the
+  // focus yet.
   driver::ProcessEvents();
   ASSERT_EQ(FocusedControl(), Form1->Edit1);
   const std::vector<TControl*> forward = {Form1->Edit2, Form1->Edit3, Form1->Button1, Form1->Edit1};
@@ -253,6 +263,41 @@ TEST_F(WindowTest, FocusStartsInEdit1AndTabCyclesBothWays) {
     ASSERT_EQ(FocusedControl(), next) << "Shift+Tab to " << next->Name();
   }
 }
+
+// The window gives the focus back to the control that had it when it is
+// restored after being minimised.
+struct RestoreRow {
+  const char* rule;
+  int tabs;  // from Edit1
+  const char* focused;
+};
+std::ostream& operator<<(std::ostream& os, const RestoreRow& r) {
+  return os << r.rule;
+}
+
+class RestoreTest : public WindowTest, public testing::WithParamInterface<RestoreRow> {};
+
+TEST_P(RestoreTest, FocusComesBackToTheControlThatHadIt) {
+  const RestoreRow& r = GetParam();
+  driver::PressKey(*Form1->Edit1, driver::Key::Tab, driver::kNone);
+  for (int i = 1; i < r.tabs; ++i) driver::PressKey(*FocusedControl(), driver::Key::Tab);
+  TControl* before = FocusedControl();
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->Name(), r.focused);
+  if (auto* edit = dynamic_cast<TEdit*>(before)) edit->SetText("15");
+  driver::MinimizeAndRestore(*Form1);
+  driver::ProcessEvents();
+  ASSERT_NE(FocusedControl(), nullptr) << "no control has the focus";
+  EXPECT_EQ(FocusedControl()->Name(), r.focused);
+}
+
+const RestoreRow kRestoreRows[] = {
+    {"Edit2_keeps_the_focus", 1, "Edit2"},
+    {"Edit3_keeps_the_focus", 2, "Edit3"},
+    {"Button1_keeps_the_focus", 3, "Button1"},
+};
+INSTANTIATE_TEST_SUITE_P(Keyboard, RestoreTest, testing::ValuesIn(kRestoreRows),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 TEST_F(WindowTest, LabelsNeverTakeTheFocus) {
   for (TLabel* label : {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4}) {
@@ -487,7 +532,7 @@ TEST_P(OkGoesBackTest, BoxShowsTheMessageAndOkLeavesTheWindowAsItWas) {
   EXPECT_EQ(box.caption, "window_test");  // this executable's name
   EXPECT_TRUE(box.errorIcon);
   EXPECT_TRUE(box.modal);
-  EXPECT_EQ(box.text, ShownErrorBoxText("\"дважды два\" is an invalid float."));
+  EXPECT_EQ(box.text, ExpectedErrorBoxText("\"дважды два\" is an invalid float."));
   EXPECT_EQ(box.buttons, (std::vector<std::string>{"&OK", "Cancel"}));
   EXPECT_EQ(box.defaultButton, "&OK");
   EXPECT_TRUE(halts.empty());
@@ -555,11 +600,13 @@ const EndRow kEndRows[] = {
 INSTANTIATE_TEST_SUITE_P(ErrorBox, EndingAnswerTest, testing::ValuesIn(kEndRows),
                          [](const auto& info) { return std::string(info.param.rule); });
 
-// Whatever an entry holds, the box shows a text that fits on the screen.
+// Whatever an entry holds, the box holds the message as typed where the box
+// fits on the screen; a text too long for it is cut in its middle, keeping
+// its start and its end.
 struct HostileRow {
   const char* rule;
   std::string entry;
-  std::string shownStart;
+  bool cut;
 };
 std::ostream& operator<<(std::ostream& os, const HostileRow& r) {
   return os << r.rule;
@@ -567,7 +614,7 @@ std::ostream& operator<<(std::ostream& os, const HostileRow& r) {
 
 class HostileEntryTest : public WindowTest, public testing::WithParamInterface<HostileRow> {};
 
-TEST_P(HostileEntryTest, BoxTextIsFittedAndKeepsItsEnd) {
+TEST_P(HostileEntryTest, BoxHoldsTheTextAsTypedOrCutInTheMiddle) {
   const HostileRow& r = GetParam();
   Form1->Edit1->SetText(r.entry);
   ASSERT_EQ(Form1->Edit1->Text(), r.entry);
@@ -575,10 +622,19 @@ TEST_P(HostileEntryTest, BoxTextIsFittedAndKeepsItsEnd) {
   driver::OnNextMessageBox(driver::Answer::OkButton, &box);
   driver::PressKey(*Form1->Edit1, driver::Key::Return);
   driver::ProcessEvents();
-  EXPECT_EQ(box.text.substr(0, r.shownStart.size()), r.shownStart);
-  EXPECT_TRUE(box.text.ends_with(ShownErrorBoxText("")));
-  EXPECT_LT(std::count(box.text.begin(), box.text.end(), '\n'), 20);
+  const std::string whole = ExpectedErrorBoxText("\"" + r.entry + "\" is an invalid float.");
   EXPECT_TRUE(halts.empty());
+  if (!r.cut) {
+    EXPECT_EQ(box.text, whole);
+    return;
+  }
+  EXPECT_LT(box.text.size(), whole.size() / 2);
+  EXPECT_NE(box.text.find("…"), std::string::npos);
+  EXPECT_EQ(box.text.substr(0, 12), whole.substr(0, 12));
+  EXPECT_TRUE(box.text.ends_with("\" is an invalid float." + std::string(kErrorBoxTail)));
+  const auto breaks = std::count(box.text.begin(), box.text.end(), '\r') +
+                      std::count(box.text.begin(), box.text.end(), '\n');
+  EXPECT_LT(breaks, 20);
 }
 
 std::vector<HostileRow> HostileRows() {
@@ -586,12 +642,16 @@ std::vector<HostileRow> HostileRows() {
   for (int i = 1; i <= 100; ++i) lines += std::to_string(i) + "\n";
   for (int i = 0; i < 5000; ++i) tabs += "\tб";
   return {
-      {"digits_5000_middle_left_out", std::string(5000, '9') + "x",
-       "\"" + std::string(79, '9') + "\n9"},
-      {"lines_100_middle_lines_left_out", lines, "\"1\n2\n3\n"},
-      {"tabs_shown_as_blanks", tabs, "\" б б б"},
-      {"controls_shown_as_pictures", "12\x01" "ab\x1f" "\x7f", "\"12␁ab␟␡\" is an invalid float."},
-      {"markup_shown_as_typed", "<b>bold</b>", "\"<b>bold</b>\" is an invalid float."},
+      {"digits_5000_cut_in_the_middle", std::string(5000, '9') + "x", true},
+      {"lines_100_middle_lines_left_out", lines, true},
+      {"tabs_10000_cut_in_the_middle", tabs, true},
+      {"tabs_as_typed", "a\tб\tc", false},
+      {"control_characters_as_typed",
+       "12\x01"
+       "ab\x1f"
+       "\x7f",
+       false},
+      {"markup_as_typed", "<b>bold</b>", false},
   };
 }
 INSTANTIATE_TEST_SUITE_P(ErrorBox, HostileEntryTest, testing::ValuesIn(HostileRows()),

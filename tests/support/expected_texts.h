@@ -24,11 +24,8 @@ inline std::string ExpectedLine(std::string_view day, std::string_view month,
 inline constexpr std::string_view kErrorBoxTail =
     "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
 
-// The error box's text for a message (with its full stop) as the box shows
-// it, with "\n" line breaks.
-inline std::string ShownErrorBoxText(std::string_view message) {
-  std::string text = std::string(message) + std::string(kErrorBoxTail);
-  for (char& c : text)
-    if (c == '\r') c = '\n';
-  return text;
+// The error box's text for a message (with its full stop), as the box holds
+// it.
+inline std::string ExpectedErrorBoxText(std::string_view message) {
+  return std::string(message) + std::string(kErrorBoxTail);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "controls.h"
 #include "peers.h"
 
 // Qt's widget behind a control's peer.

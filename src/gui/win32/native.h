@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "controls.h"
 #include "peers.h"
 
 // The system's window behind a control's peer.

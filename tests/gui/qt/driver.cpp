@@ -3,6 +3,8 @@
 #include "driver.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -54,6 +56,37 @@ void Click(TButton& button) {
 
 void ProcessEvents() {
   QCoreApplication::processEvents();
+}
+
+void MinimizeAndRestore(TForm& form) {
+  QWidget* window = NativeWidget(form);
+  window->showMinimized();
+  QCoreApplication::processEvents();
+  window->showNormal();
+  window->activateWindow();
+  // Where the platform never activates it, the test finds the focus gone.
+  if (!QTest::qWaitForWindowActive(window)) qWarning("the window did not come back active");
+}
+
+ShownFont FontOf(const TControl& control) {
+  const QFontInfo info(NativeWidget(control)->font());
+  return {
+      .family = info.family().toStdString(),
+      .characterHeight = info.pixelSize(),
+      .cyrillic = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Cyrillic),
+      .fixedPitch = info.fixedPitch(),
+      .quality = std::nullopt};  // Qt chooses none
+}
+
+ShownFrame FrameOf(const TForm& form) {
+  const QWidget* window = NativeWidget(form);
+  const Qt::WindowFlags flags = window->windowFlags();
+  const bool sizeable = window->minimumSize() != window->maximumSize();
+  // Without customising hints the window manager's full title bar.
+  if (!(flags & Qt::CustomizeWindowHint)) return {sizeable, true, true, true};
+  return {sizeable, flags.testFlag(Qt::WindowSystemMenuHint),
+          flags.testFlag(Qt::WindowMinimizeButtonHint),
+          flags.testFlag(Qt::WindowMaximizeButtonHint)};
 }
 
 namespace {

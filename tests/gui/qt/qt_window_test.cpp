@@ -134,9 +134,8 @@ class QtWindowTest : public QObject {
     QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
   }
 
-  // Qt's boxes can hold a NUL, and the message keeps it: the box shows its
-  // picture and what follows.
-  void nulInAnEntryIsShownAsItsPicture() {
+  // Qt's boxes can hold a NUL, and the message keeps it, and what follows.
+  void nulInAnEntryIsKeptInTheBoxText() {
     NativeWidget<QLineEdit>(*Form1->Edit1)->setText(QStringLiteral("12") + QChar(0) + "ab");
     QString shown;
     OnNextMessageBox([&](QMessageBox& box) {
@@ -144,7 +143,9 @@ class QtWindowTest : public QObject {
       ButtonWithText(box, "&OK")->click();
     });
     driver::PressKey(*Form1->Edit1, driver::Key::Return);
-    QVERIFY2(shown.startsWith(QStringLiteral("\"12␀ab\" is an invalid float.")), qPrintable(shown));
+    const QString typed =
+        QStringLiteral("\"12") + QChar(0) + QStringLiteral("ab\" is an invalid float.");
+    QCOMPARE(shown, typed + QString::fromUtf8(kErrorBoxTail.data(), kErrorBoxTail.size()));
   }
 
   // The box takes its text as plain text and stays on the screen, buttons

@@ -9,12 +9,34 @@
 #include <chrono>
 #include <thread>
 
+#include "application.h"
 #include "native.h"
-#include "wide.h"
+#include "utf16.h"
 
 namespace driver {
 
 namespace {
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+std::string TextOf(HWND hwnd) {
+  return Narrow(WindowText(hwnd));
+}
+
+// Handles the window system's messages until done, for up to 10 s.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    Application->ProcessMessages();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
 
 std::wstring ClassOf(HWND hwnd) {
   wchar_t name[64] = {};
@@ -51,13 +73,7 @@ void PostKey(HWND hwnd, UINT key, bool extended, bool alt) {
 bool ShowAndWait(TForm& form) {
   form.Show();
   HWND hwnd = NativeHandle(form);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    Application->ProcessMessages();
-    if (IsWindowVisible(hwnd) && GetActiveWindow() == hwnd) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  return WaitUntil([hwnd] { return IsWindowVisible(hwnd) && GetActiveWindow() == hwnd; });
 }
 
 void PressKey(TControl& target, Key key, unsigned modifiers) {
@@ -100,6 +116,59 @@ void ProcessEvents() {
   Application->ProcessMessages();
 }
 
+void MinimizeAndRestore(TForm& form) {
+  HWND hwnd = NativeHandle(form);
+  // As the title bar's button and the task bar do it.
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  WaitUntil([hwnd] { return IsIconic(hwnd) != FALSE; });
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  WaitUntil([hwnd] { return !IsIconic(hwnd) && GetActiveWindow() == hwnd; });
+}
+
+ShownFont FontOf(const TControl& control) {
+  HWND hwnd = NativeHandle(control);
+  auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  ShownFont shown;
+  LOGFONTW logFont{};
+  if (font == nullptr || GetObjectW(font, sizeof logFont, &logFont) == 0) return shown;
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  shown.family = Narrow(face);
+  shown.characterHeight = metrics.tmHeight - metrics.tmInternalLeading;
+  shown.cyrillic = metrics.tmCharSet == RUSSIAN_CHARSET;
+  // The flag's name says the opposite of what it means.
+  shown.fixedPitch = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
+  switch (logFont.lfQuality) {
+    case DRAFT_QUALITY:
+      shown.quality = TFontQuality::fqDraft;
+      break;
+    case PROOF_QUALITY:
+      shown.quality = TFontQuality::fqProof;
+      break;
+    case NONANTIALIASED_QUALITY:
+      shown.quality = TFontQuality::fqNonAntialiased;
+      break;
+    case ANTIALIASED_QUALITY:
+      shown.quality = TFontQuality::fqAntialiased;
+      break;
+    default:
+      shown.quality = TFontQuality::fqDefault;
+  }
+  return shown;
+}
+
+ShownFrame FrameOf(const TForm& form) {
+  const auto style = static_cast<DWORD>(GetWindowLongW(NativeHandle(form), GWL_STYLE));
+  return {(style & WS_THICKFRAME) != 0, (style & WS_SYSMENU) != 0, (style & WS_MINIMIZEBOX) != 0,
+          (style & WS_MAXIMIZEBOX) != 0};
+}
+
 namespace {
 
 struct Pending {
@@ -126,23 +195,9 @@ HWND FindBox() {
   return found;
 }
 
-std::string WithLineFeeds(const std::wstring& text) {
-  std::string out;
-  const std::string narrow = Narrow(text);
-  for (size_t i = 0; i < narrow.size(); ++i) {
-    if (narrow[i] == '\r') {
-      out += '\n';
-      if (i + 1 < narrow.size() && narrow[i + 1] == '\n') ++i;
-    } else {
-      out += narrow[i];
-    }
-  }
-  return out;
-}
-
 void Record(HWND box, ShownBox& seen) {
   seen.caption = TextOf(box);
-  seen.text = WithLineFeeds(WindowText(GetDlgItem(box, 0xFFFF)));
+  seen.text = Narrow(WindowText(GetDlgItem(box, 0xFFFF)));
   const LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
   for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "os.h"
-#include "wide.h"
+#include "utf16.h"
 
 std::string ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');

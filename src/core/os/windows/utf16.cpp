@@ -1,4 +1,4 @@
-#include "wide.h"
+#include "utf16.h"
 
 #include <windows.h>
 
@@ -21,15 +21,4 @@ std::string Narrow(std::wstring_view text) {
   std::string narrow(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
-}
-
-std::wstring WindowText(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::string TextOf(HWND hwnd) {
-  return Narrow(WindowText(hwnd));
 }

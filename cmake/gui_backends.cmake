@@ -1,0 +1,31 @@
+# The window toolkit's backends, each a folder of src/gui/ (and of
+# tests/gui/, its test driver). The build option, the header checks and the
+# test drivers all take the list from here.
+#
+#   headless: plain state, no display; every build has it, for the
+#             toolkit's behaviour suite and as the model of a new port
+#   qt:       Qt Widgets (Linux)
+#   win32:    the Win32 API (Windows)
+#   web:      the browser's page (emscripten)
+set(PROJECT1_GUI_BACKENDS headless qt win32 web)
+
+if(WIN32)
+  set(project1_default_backend win32)
+elseif(EMSCRIPTEN)
+  set(project1_default_backend web)
+else()
+  set(project1_default_backend qt)
+endif()
+set(PROJECT1_GUI_BACKEND ${project1_default_backend} CACHE STRING
+  "Window toolkit backend of the program: one of ${PROJECT1_GUI_BACKENDS}")
+set_property(CACHE PROJECT1_GUI_BACKEND PROPERTY STRINGS ${PROJECT1_GUI_BACKENDS})
+if(NOT PROJECT1_GUI_BACKEND IN_LIST PROJECT1_GUI_BACKENDS)
+  message(FATAL_ERROR "No window toolkit backend '${PROJECT1_GUI_BACKEND}': "
+    "PROJECT1_GUI_BACKEND is one of ${PROJECT1_GUI_BACKENDS}")
+endif()
+
+# The backends this build makes: the program's, and the headless one.
+set(PROJECT1_GUI_BUILT_BACKENDS headless)
+if(NOT PROJECT1_GUI_BACKEND STREQUAL "headless")
+  list(APPEND PROJECT1_GUI_BUILT_BACKENDS ${PROJECT1_GUI_BACKEND})
+endif()

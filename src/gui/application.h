@@ -1,0 +1,108 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "class_name.h"
+#include "component.h"
+#include "form.h"
+#include "message_box.h"
+
+class TToolkitPeer;
+
+// The one application object: connects to the windowing system, creates the
+// windows, runs the event loop and reports errors that escape an event
+// handler. It owns the windows; it knows nothing of what they do.
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+  template <class T>
+  void CreateForm(T*& reference);
+  void Run();
+  void Terminate();
+  // Handles the events that are queued, then returns.
+  void ProcessMessages();
+
+  bool Initialized() const { return toolkit_ != nullptr; }
+  bool Terminated() const { return terminated_; }
+  TForm* MainForm() const { return mainForm_; }
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  // The title, or the executable's file name without folder and extension.
+  std::string EffectiveTitle() const;
+
+  // Reports an error that escaped an event handler: the error box, then back
+  // to the event loop on OK, or the end of the program on Cancel. It never
+  // throws: where the report itself fails, the program ends as on Cancel.
+  void HandleException(std::exception_ptr error) noexcept;
+  // A modal message box.
+  TMessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
+                                   TMessageBoxStyle style);
+
+  // Where the toolkit calls program code: no error may go further.
+  template <class F>
+  void CallFromToolkit(F&& code) noexcept {
+    try {
+      code();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+
+  // The connection to the windowing system, for the toolkit's own classes;
+  // raises Exception before Initialize.
+  TToolkitPeer& Toolkit() const;
+
+  // The program ends through this, at once; tests put their own in.
+  std::function<void(int exitCode)> Halt = EndProcess;
+
+ private:
+  friend class TForm;
+  static void EndProcess(int exitCode);
+  void AddForm(TForm& form, std::string_view className, bool derived);
+
+  std::unique_ptr<TToolkitPeer> toolkit_;
+  bool terminated_ = false;
+  bool reporting_ = false;
+  bool messagesOff_ = false;
+  std::string title_;
+  std::string programName_;  // the executable's, as it was started
+  TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* const Application;
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+  static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes windows");
+  void* memory = ::operator new(sizeof(T));
+  // The window's own constructor may use the reference, so it holds the
+  // window's address while construction runs; it is cleared again if
+  // creation fails.
+  reference = static_cast<T*>(memory);
+  T* form = nullptr;
+  try {
+    form = new (memory) T(this);
+  } catch (...) {
+    reference = nullptr;
+    ::operator delete(memory);
+    throw;
+  }
+  // From here on the reference is the constructed window itself.
+  reference = form;
+  try {
+    AddForm(*form, detail::ClassNameOf<T>(), !std::is_same_v<T, TForm>);
+  } catch (...) {
+    reference = nullptr;
+    delete form;
+    throw;
+  }
+}

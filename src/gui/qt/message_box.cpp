@@ -1,0 +1,131 @@
+// The message box: a QMessageBox of plain text with the request's buttons.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "qt_toolkit.h"
+#include "style.h"
+
+namespace qt {
+
+namespace {
+
+// The box's text as shown. QMessageBox's own label breaks lines at CRs but
+// lets a word longer than the box run off its edge; this one breaks such a
+// word anywhere. Its text is the text as given, which screen readers read;
+// only the drawing breaks it.
+class BoxText final : public QLabel {
+ public:
+  BoxText(const QString& text, QWidget* parent) : QLabel(parent), shown_(text) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    // CR, LF and CR LF each end a line; other control characters, which
+    // would show as nothing, are drawn as their pictures (␀, ␁, ... ␡).
+    shown_.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    for (QChar& c : shown_) {
+      if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        c = QChar::LineSeparator;
+      else if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+        c = QChar(0x2400 + c.unicode());
+      else if (c.unicode() == 0x7F)
+        c = QChar(0x2421);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    QTextLayout layout;
+    return static_cast<int>(std::ceil(LayOut(layout, width)));
+  }
+  // As wide as its longest line, up to some 80 characters.
+  QSize sizeHint() const override {
+    QTextLayout layout;
+    LayOut(layout, 1e6);
+    qreal natural = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+      natural = std::max(natural, layout.lineAt(i).naturalTextWidth());
+    int widest = 80 * QFontMetrics(font()).averageCharWidth();
+    if (const QScreen* screen = this->screen())
+      widest = std::min(widest, screen->availableSize().width() / 2);
+    const int width = std::min(widest, static_cast<int>(std::ceil(natural)) + 1);
+    return {width, heightForWidth(width)};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QTextLayout layout;
+    LayOut(layout, width());
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    layout.draw(&painter, QPointF(0, 0));
+  }
+
+ private:
+  // Lays the text out in lines of that width; returns the height.
+  qreal LayOut(QTextLayout& layout, qreal width) const {
+    layout.setText(shown_);
+    layout.setFont(font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Tab stops every eight characters, as the box's text is measured.
+    option.setTabStopDistance(8 * QFontMetricsF(font()).averageCharWidth());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    return y;
+  }
+
+  QString shown_;
+};
+
+}  // namespace
+
+std::size_t ShowMessageBox(const TBoxRequest& request) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(ToQt(request.Caption));
+  box.setTextFormat(Qt::PlainText);  // the text may hold what the user typed
+  box.setText(ToQt(request.Text));   // also what Ctrl+C copies
+  if (request.Icon == TBoxIcon::Error) box.setIcon(QMessageBox::Critical);
+  // The text shown in place of the box's own label; should Qt name that
+  // label otherwise one day, its own shows it, long words unbroken.
+  if (auto* own = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    auto* shown = new BoxText(box.text(), &box);
+    if (QLayoutItem* replaced = box.layout()->replaceWidget(own, shown)) {
+      delete replaced;  // the item, not the label, which the box still owns
+      own->hide();
+    } else {
+      delete shown;
+    }
+  }
+  std::vector<QPushButton*> buttons;
+  for (const TBoxButton& button : request.Buttons)
+    buttons.push_back(box.addButton(ToQt(button.Caption), button.Role == TBoxButtonRole::Cancel
+                                                              ? QMessageBox::RejectRole
+                                                              : QMessageBox::AcceptRole));
+  if (request.DefaultButton < buttons.size()) box.setDefaultButton(buttons[request.DefaultButton]);
+  if (request.EscapeButton < buttons.size()) box.setEscapeButton(buttons[request.EscapeButton]);
+  box.exec();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) return i;
+  return request.EscapeButton;
+}
+
+}  // namespace qt

@@ -1,0 +1,151 @@
+// A label: a STATIC control, so that the system and screen readers know it
+// as one, that draws itself: centred or not, wrapped or on one line and
+// clipped at both sides, on its own colour or on its window's.
+#include "control.h"
+
+namespace win32 {
+namespace {
+
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+class LabelPeer final : public ControlPeer<TLabelPeer> {
+ public:
+  LabelPeer(Surface& window, HWND parent)
+      : ControlPeer(NewChild(parent, L"STATIC", SS_NOPREFIX | SS_LEFT)), window_(window) {
+    // Should the system refuse, the STATIC draws the text itself, in the
+    // style kept in step below and on the colours its window answers.
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelProc)));
+  }
+  ~LabelPeer() override {
+    if (original_ != nullptr)
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  }
+
+  void SetCaption(const std::string& caption) override {
+    SetText(hwnd_, caption);
+    // The whole rectangle again: no trace of the old text.
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  void SetAlignment(TAlignment alignment) override {
+    alignment_ = alignment;
+    Restyle();
+  }
+  void SetWordWrap(bool wordWrap) override {
+    wordWrap_ = wordWrap;
+    Restyle();
+  }
+  void SetColors(const TPeerColors& colors) override {
+    face_.Set(colors.Face);
+    text_ = colors.Text;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  void SetFocusControl(TFocusPeer* control) override {
+    window_.Name(hwnd_,
+                 control != nullptr ? dynamic_cast<TWin32Peer&>(*control).Handle() : nullptr);
+  }
+  void FitToCaption() override {
+    RECT r = {0, 0, Bounds().Width, 0};
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, CurrentFont());
+    const std::wstring text = WindowText(hwnd_);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;  // painted with the text
+      case WM_SETTEXT:
+        // Kept, not drawn: the STATIC's own procedure would paint the new
+        // text at once, in its own way, before the label repaints.
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+      default:
+        return CallWindowProcW(original_, hwnd_, message, wParam, lParam);
+    }
+  }
+  WNDPROC Original() const { return original_; }
+
+  // The colours of the system's own drawing, should it draw the label.
+  HBRUSH Colors(HDC dc) const {
+    SetBkMode(dc, TRANSPARENT);
+    if (text_) SetTextColor(dc, ToColorRef(*text_));
+    return face_.Brush() != nullptr ? face_.Brush() : window_.Background();
+  }
+
+ private:
+  UINT DrawFlags() const {
+    UINT flags = DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
+    if (alignment_ == TAlignment::taCenter) flags |= DT_CENTER;
+    if (alignment_ == TAlignment::taRightJustify) flags |= DT_RIGHT;
+    return flags;
+  }
+  // The STATIC's own style, for the system's drawing; it has no centred
+  // single line, so that one wraps.
+  void Restyle() {
+    DWORD type = SS_LEFT;
+    if (alignment_ == TAlignment::taCenter)
+      type = SS_CENTER;
+    else if (alignment_ == TAlignment::taRightJustify)
+      type = SS_RIGHT;
+    else if (!wordWrap_)
+      type = SS_LEFTNOWORDWRAP;
+    const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+    SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>((style & ~SS_TYPEMASK) | type));
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  void Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd_, &paint);
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    FillRect(dc, &r, face_.Brush() != nullptr ? face_.Brush() : window_.Background());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, text_ ? ToColorRef(*text_) : GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ old = SelectObject(dc, CurrentFont());
+    const std::wstring text = WindowText(hwnd_);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DrawFlags());
+    SelectObject(dc, old);
+    EndPaint(hwnd_, &paint);
+  }
+
+  Surface& window_;
+  WNDPROC original_ = nullptr;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
+  bool wordWrap_ = false;
+  ColorBrush face_;
+  std::optional<TRgb> text_;
+};
+
+// The system calls this; no error may leave it.
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LabelPeer* peer = PeerOf<LabelPeer>(hwnd);
+  if (peer == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  bool handled = false;
+  RunGuarded(Setup(), [&] {
+    result = peer->Handle(message, wParam, lParam);
+    handled = true;
+  });
+  return handled ? result : CallWindowProcW(peer->Original(), hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::unique_ptr<TLabelPeer> NewLabel(Surface& window, HWND parent) {
+  return std::make_unique<LabelPeer>(window, parent);
+}
+
+HBRUSH LabelColors(HWND label, HDC dc) {
+  const LabelPeer* peer = PeerOf<LabelPeer>(label);
+  return peer != nullptr ? peer->Colors(dc) : nullptr;
+}
+
+}  // namespace win32

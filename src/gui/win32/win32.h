@@ -1,0 +1,111 @@
+#pragma once
+
+#include <windows.h>
+// windows.h first: the common controls need its types.
+#include <commctrl.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "native.h"
+#include "peers.h"
+#include "utf16.h"
+
+// What the Win32 backend's files share: the instance, fonts, colours and
+// texts in the system's terms, and the peers behind window handles.
+namespace win32 {
+
+HINSTANCE Instance();
+// The toolkit's setup: where errors raised in a window procedure go.
+const TToolkitSetup& Setup();
+
+// The system's GUI font, made when the toolkit starts.
+HFONT MessageFont();
+// A font as the seam describes it; the caller deletes it.
+HFONT NewFont(const TPeerFont& font);
+
+inline COLORREF ToColorRef(const TRgb& rgb) {
+  return RGB(rgb.Red, rgb.Green, rgb.Blue);
+}
+
+// A colour and the brush that paints it; none has no brush.
+class ColorBrush {
+ public:
+  ColorBrush() = default;
+  ~ColorBrush() { Set(std::nullopt); }
+  ColorBrush(const ColorBrush&) = delete;
+  ColorBrush& operator=(const ColorBrush&) = delete;
+
+  void Set(const std::optional<TRgb>& color) {
+    if (brush_ != nullptr) DeleteObject(brush_);
+    brush_ = color ? CreateSolidBrush(ToColorRef(*color)) : nullptr;
+  }
+  HBRUSH Brush() const { return brush_; }
+
+ private:
+  HBRUSH brush_ = nullptr;
+};
+
+// A window's text, as the system holds it, as UTF-16 and as UTF-8.
+std::wstring WindowText(HWND hwnd);
+std::string TextOf(HWND hwnd);
+void SetText(HWND hwnd, const std::string& text);
+
+// The peer behind a window handle of ours, or nullptr.
+template <class Peer>
+Peer* PeerOf(HWND hwnd) {
+  return dynamic_cast<Peer*>(reinterpret_cast<TWin32Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+}
+
+// A control of a window, with an id of its own.
+HWND NewChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle = 0);
+
+// A control of ours that takes the focus, told when it got it.
+class FocusNotified {
+ public:
+  virtual ~FocusNotified() = default;
+  virtual void GotFocus() = 0;
+};
+
+// What a window's controls need of it.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  // The client area's brush, behind transparent controls.
+  virtual HBRUSH Background() const = 0;
+  // The label named control for screen readers; control nullptr: none.
+  virtual void Name(HWND label, HWND control) = 0;
+  // The button to draw as the default one, or nullptr.
+  virtual void SetDefaultButton(HWND button) = 0;
+};
+
+std::unique_ptr<TLabelPeer> NewLabel(Surface& window, HWND parent);
+// A label's colours, for the system's own drawing of it (WM_CTLCOLORSTATIC);
+// nullptr for a window that is not a label of ours.
+HBRUSH LabelColors(HWND label, HDC dc);
+std::unique_ptr<TEditPeer> NewEdit(HWND parent);
+std::unique_ptr<TButtonPeer> NewButton(Surface& window, HWND parent);
+std::unique_ptr<TWindowPeer> NewWindow();
+// A button of ours: pressed, its default look kept, its face drawn (false:
+// not ours, the system draws it).
+void ButtonClicked(HWND button);
+void KeepDefaultLook(HWND button);
+bool DrawButton(const NMCUSTOMDRAW& draw, LRESULT& result);
+
+// The window class of the program's windows, registered at start; its
+// keyboard goes through PreTranslate.
+ATOM RegisterWindowClass();
+void UnregisterWindowClass();
+bool IsWindowOfOurs(HWND hwnd);
+// Plain Enter in a window of ours: true when the window took it.
+bool PressEnter(HWND window);
+// After the dialog manager moved the focus: the default button looks it.
+void RestoreDefaultLook(HWND window);
+// Keys of our windows that the dialog manager or the window take before
+// the control does; true when the message was handled.
+bool PreTranslate(MSG& msg);
+
+std::size_t ShowMessageBox(const TBoxRequest& box);
+
+}  // namespace win32

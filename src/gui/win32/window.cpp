@@ -1,0 +1,267 @@
+// A top-level window of the program's window class: its frame, its colour
+// behind the controls, and what its controls tell it.
+#include <utility>
+#include <vector>
+
+#include "control.h"
+#include "errors.h"
+
+namespace win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"Project1Window";
+ATOM windowClass = 0;
+
+DWORD StyleFor(const TPeerFrame& frame) {
+  DWORD s = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+  if (frame.Sizeable) s |= WS_THICKFRAME;
+  if (frame.SystemMenu) s |= WS_SYSMENU;
+  if (frame.Minimize) s |= WS_MINIMIZEBOX;
+  if (frame.Maximize) s |= WS_MAXIMIZEBOX;
+  return s;
+}
+
+HWND NewTopLevel() {
+  HWND hwnd = CreateWindowExW(0, kWindowClass, L"", StyleFor({}), CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), nullptr);
+  if (hwnd == nullptr) throw Exception("The system could not make a window");
+  return hwnd;
+}
+
+class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
+ public:
+  WindowPeer() : ControlPeer(NewTopLevel()) {}
+
+  std::unique_ptr<TLabelPeer> NewLabel() override { return win32::NewLabel(*this, hwnd_); }
+  std::unique_ptr<TEditPeer> NewEdit() override { return win32::NewEdit(hwnd_); }
+  std::unique_ptr<TButtonPeer> NewButton() override { return win32::NewButton(*this, hwnd_); }
+
+  // The frame at the place given, around a client area of the size given.
+  void SetBounds(const TBounds& b) override {
+    RECT r = {0, 0, b.Width, b.Height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+    SetWindowPos(hwnd_, nullptr, b.Left, b.Top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  TBounds Bounds() const override {
+    RECT frame{}, client{};
+    GetWindowRect(hwnd_, &frame);
+    GetClientRect(hwnd_, &client);
+    return {frame.left, frame.top, client.right, client.bottom};
+  }
+
+  void SetCaption(const std::string& caption) override { SetText(hwnd_, caption); }
+  void SetColors(const TPeerColors& colors) override {
+    face_.Set(colors.Face);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  void SetFrame(const TPeerFrame& frame) override {
+    const TBounds bounds = Bounds();
+    const LONG visible = GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>(StyleFor(frame)) | visible);
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetBounds(bounds);  // the client area keeps its size
+  }
+
+  void SetWindowState(TWindowState state) override {
+    state_ = state;
+    if (IsWindowVisible(hwnd_)) ShowWindow(hwnd_, ShowCommand());
+  }
+  TWindowState WindowState() const override {
+    if (!IsWindowVisible(hwnd_)) return state_;
+    if (IsIconic(hwnd_)) return TWindowState::wsMinimized;
+    if (IsZoomed(hwnd_)) return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+  }
+
+  void Show() override {
+    ShowWindow(hwnd_, ShowCommand());
+    UpdateWindow(hwnd_);
+    SetForegroundWindow(hwnd_);
+  }
+  void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
+
+  // The dialog manager's Tab follows the controls' z-order, and a screen
+  // reader names a box by the label just before it: each control comes
+  // after the labels that name it.
+  void SetTabOrder(std::span<TFocusPeer* const> controls) override {
+    HWND after = HWND_TOP;
+    auto place = [&](HWND hwnd) {
+      SetWindowPos(hwnd, after, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+      after = hwnd;
+    };
+    for (TFocusPeer* control : controls) {
+      HWND hwnd = dynamic_cast<TWin32Peer&>(*control).Handle();
+      for (const auto& [label, named] : names_)
+        if (named == hwnd) place(label);
+      place(hwnd);
+    }
+  }
+  void SetOnEnter(TPeerKeyEvent onEnter) override { onEnter_ = std::move(onEnter); }
+  void SetOnCloseRequest(TPeerEvent onCloseRequest) override {
+    onCloseRequest_ = std::move(onCloseRequest);
+  }
+  void SetOnActivate(TPeerEvent onActivate) override { onActivate_ = std::move(onActivate); }
+
+  // --- what its controls need of it ---
+  HBRUSH Background() const override {
+    return face_.Brush() != nullptr ? face_.Brush() : GetSysColorBrush(COLOR_BTNFACE);
+  }
+  void Name(HWND label, HWND control) override {
+    std::erase_if(names_, [label](const auto& name) { return name.first == label; });
+    if (control != nullptr) names_.emplace_back(label, control);
+  }
+  void SetDefaultButton(HWND button) override { defaultButton_ = button; }
+
+  // --- the keyboard ---
+  bool Enter() { return onEnter_ && onEnter_(); }
+  void KeepDefaultLook() {
+    if (defaultButton_ != nullptr) win32::KeepDefaultLook(defaultButton_);
+  }
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+ private:
+  int ShowCommand() const {
+    if (state_ == TWindowState::wsMaximized) return SW_SHOWMAXIMIZED;
+    if (state_ == TWindowState::wsMinimized) return SW_SHOWMINIMIZED;
+    return SW_SHOWNORMAL;
+  }
+  void Activated() {
+    if (onActivate_) onActivate_();
+  }
+
+  ColorBrush face_;
+  TWindowState state_ = TWindowState::wsNormal;
+  HWND defaultButton_ = nullptr;
+  TPeerKeyEvent onEnter_;
+  TPeerEvent onCloseRequest_;
+  TPeerEvent onActivate_;
+  bool iconic_ = false;
+  std::vector<std::pair<HWND, HWND>> names_;  // label, the control it names
+};
+
+bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(hwnd_, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, Background());
+      result = 1;
+      return true;
+    }
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH brush =
+              LabelColors(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
+        result = reinterpret_cast<LRESULT>(brush);
+        return true;
+      }
+      return false;
+    case WM_COMMAND: {
+      auto control = reinterpret_cast<HWND>(lParam);
+      if (control == nullptr) return true;
+      if (HIWORD(wParam) == BN_CLICKED) ButtonClicked(control);
+      // The buttons notify (BS_NOTIFY), as the boxes do: the window learns
+      // where the focus is, however it got there.
+      if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS)
+        if (auto* focused = PeerOf<FocusNotified>(control)) focused->GotFocus();
+      return true;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code != NM_CUSTOMDRAW) return false;
+      return DrawButton(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam), result);
+    }
+    // The dialog manager asks which button plain Enter presses, and draws it
+    // as the default one.
+    case DM_GETDEFID:
+      result =
+          defaultButton_ != nullptr ? MAKELRESULT(GetDlgCtrlID(defaultButton_), DC_HASDEFID) : 0;
+      return true;
+    // The focus is given back by the portable half, to the control that had
+    // it; the system would give it to the window itself.
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        // Where a notification was missed, the control that has the focus
+        // as the window loses it is the one to give it back to.
+        if (HWND focus = GetFocus(); focus != nullptr && IsChild(hwnd_, focus))
+          if (auto* focused = PeerOf<FocusNotified>(focus)) focused->GotFocus();
+      } else if (!IsIconic(hwnd_)) {
+        Activated();
+      }
+      result = 0;
+      return true;
+    case WM_SIZE:
+      // Restored from the task bar while active: no WM_ACTIVATE follows.
+      if (wParam == SIZE_MINIMIZED) {
+        iconic_ = true;
+      } else if (iconic_) {
+        iconic_ = false;
+        if (GetActiveWindow() == hwnd_) Activated();
+      }
+      return false;
+    case WM_CLOSE:
+      if (onCloseRequest_) onCloseRequest_();
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The system calls this; no error may leave it.
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  bool handled = false;
+  if (WindowPeer* peer = PeerOf<WindowPeer>(hwnd))
+    RunGuarded(Setup(), [&] { handled = peer->HandleMessage(message, wParam, lParam, result); });
+  return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::unique_ptr<TWindowPeer> NewWindow() {
+  return std::make_unique<WindowPeer>();
+}
+
+ATOM RegisterWindowClass() {
+  WNDCLASSEXW window{};
+  window.cbSize = sizeof window;
+  window.lpfnWndProc = WindowProc;
+  window.hInstance = Instance();
+  // Without its icon the window shows the system's; nothing else is lost.
+  window.hIcon = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXICON),
+                                               GetSystemMetrics(SM_CYICON), LR_SHARED));
+  window.hIconSm = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window.lpszClassName = kWindowClass;
+  windowClass = RegisterClassExW(&window);
+  return windowClass;
+}
+
+void UnregisterWindowClass() {
+  UnregisterClassW(kWindowClass, Instance());
+  windowClass = 0;
+}
+
+bool IsWindowOfOurs(HWND hwnd) {
+  return hwnd != nullptr && windowClass != 0 &&
+         GetClassLongPtrW(hwnd, GCW_ATOM) == static_cast<ULONG_PTR>(windowClass);
+}
+
+bool PressEnter(HWND window) {
+  WindowPeer* peer = PeerOf<WindowPeer>(window);
+  return peer != nullptr && peer->Enter();
+}
+
+void RestoreDefaultLook(HWND window) {
+  if (WindowPeer* peer = PeerOf<WindowPeer>(window)) peer->KeepDefaultLook();
+}
+
+}  // namespace win32
