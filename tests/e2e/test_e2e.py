@@ -22,7 +22,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
 import harness  # noqa: E402
-from harness import TITLE, error_text, images, normalise_line_breaks, result_line  # noqa: E402
+from harness import TITLE, error_text, images, result_line  # noqa: E402
 
 PROGRAM = None  # set from the command line
 
@@ -62,7 +62,8 @@ class E2ETest(unittest.TestCase):
             caption = harness.error_caption(PROGRAM)
         self.assertEqual(box.caption, caption)
         self.assertEqual(box.window_title, caption)
-        self.assertEqual(normalise_line_breaks(box.text), error_text(entry))
+        # Exactly the text, CRs and all, as a screen reader reads it.
+        self.assertEqual(box.text, error_text(entry))
         self.assertEqual(box.buttons, ["OK", "Cancel"])
 
 

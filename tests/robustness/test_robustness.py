@@ -36,38 +36,10 @@ RU = "ru_RU.UTF-8"
 TYPICAL = ("-9", "39", "21")
 TYPICAL_RESULT = result_line("15", "6", "30")
 
-# Faults of the program that these tests have found and that are not fixed
-# yet: a row naming one is skipped when it fails with exactly that symptom,
-# and fails on any other. Remove an entry once its fault is fixed.
-def flat(text):
-    """Text without line breaks: the box breaks long runs of its message
-    where it likes."""
-    return text.replace("\r", "").replace("\n", "")
-
-
 def box_message(error):
     """The error box's text for an error other than text that is not a
-    number, with "\n" line breaks."""
-    invalid = error_text("")
-    return error + "." + invalid[len(invalid.split("\n")[0]):]
-
-
-def box_display(message):
-    """A short message as the box shows it: each CR a line break, tabs as
-    blanks and other control characters as their pictures."""
-    shown = []
-    for c in message:
-        if c in "\r\n":
-            shown.append("\n")
-        elif c in "\t\u2028\u2029":
-            shown.append(" ")
-        elif ord(c) < 0x20:
-            shown.append(chr(0x2400 + ord(c)))
-        elif c == "\x7f":
-            shown.append("\u2421")
-        else:
-            shown.append(c)
-    return "".join(shown)
+    number."""
+    return harness.error_box_text(error + ".")
 
 
 class RobustnessTest(unittest.TestCase):
@@ -191,7 +163,7 @@ class MemcheckTest(RobustnessTest):
                 if n % self.SAMPLE_EVERY == 0 or n >= presses:
                     checked.add(invalid if error is None else error)
                     box = s.wait_error_box()
-                    self.assertEqual(harness.normalise_line_breaks(box.text),
+                    self.assertEqual(box.text,
                                      box_message(error) if error else error_text(invalid),
                                      f"the box of press {n}")
                     self.assertEqual(s.box_text(0), invalid, f"box 1 at press {n}")
@@ -338,16 +310,18 @@ class LongPasteTest(RobustnessTest):
         box = s.wait_error_box()
         self.assertEqual((box.caption, box.buttons),
                          (harness.error_caption(PROGRAM), ["OK", "Cancel"]))
-        expected = box_display(error_text(text))
+        # A NUL cannot cross the accessibility bus: the box names it by its
+        # picture there.
+        expected = error_text(text.replace("\0", "\u2400"))
         if len(text) < 80:
             self.assertEqual(box.text, expected)
         else:
-            # The box shortens a long entry, breaks long runs and leaves
-            # out middle lines: its text begins as the message begins and
-            # ends as it ends.
-            self.assertTrue(flat(box.text).startswith(flat(expected[:20])),
+            # Too long for any screen: the middle is left out, the text
+            # begins as the message begins and ends as it ends.
+            self.assertIn("…", box.text)
+            self.assertTrue(box.text.startswith(expected[:20]),
                             f"the box's text begins {box.text[:100]!r}")
-            self.assertTrue(flat(box.text).endswith(flat(expected[-100:])),
+            self.assertTrue(box.text.endswith(expected[-100:]),
                             f"the box's text ends {box.text[-120:]!r}")
 
         screen = x11.screen_geometry(s.desktop.display)

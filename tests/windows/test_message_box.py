@@ -20,7 +20,7 @@ from harness.wine import BOX_TEXT_ID, IDCANCEL, IDOK  # noqa: E402
 ARGS = None
 CAPTION = harness.TITLE
 # message_box.cpp's text: the program's error text, lines parted by CR.
-TEXT = harness.error_text("абв", line_break="\r")
+TEXT = harness.error_text("абв")
 
 
 class MessageBoxTest(unittest.TestCase):

@@ -50,7 +50,7 @@ Z_ORDER = ["Label1", "Edit1", "Label2", "Edit2", "Label3", "Edit3", "Button1", "
 
 def box_text(entry):
     """The error box's text, as its static control holds it."""
-    return error_text(entry, line_break="\r")
+    return error_text(entry)
 
 
 # The result line for entries 1, 2 and 4 (day 1.5, month 2.5, age 3) in each

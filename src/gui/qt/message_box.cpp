@@ -29,6 +29,9 @@ class BoxText final : public QLabel {
   BoxText(const QString& text, QWidget* parent) : QLabel(parent), shown_(text) {
     setTextFormat(Qt::PlainText);
     setText(text);
+    // The accessibility bus carries no NUL: there it is named by its picture,
+    // so that a screen reader reads the whole text.
+    if (text.contains(QChar(0))) setAccessibleName(QString(text).replace(QChar(0), QChar(0x2400)));
     // CR, LF and CR LF each end a line; other control characters, which
     // would show as nothing, are drawn as their pictures (␀, ␁, ... ␡).
     shown_.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));

@@ -47,7 +47,7 @@ from .runner import (SKIP_EXIT_CODE, existing_path, folder, program_argument, re
                      run_suite)
 from .session import ErrorBox, Session
 from .texts import (AGE_LABEL, DAY_LABEL, INSTRUCTIONS, MONTH_LABEL, START, TITLE,
-                    error_caption, error_text, normalise_line_breaks, result_line)
+                    error_box_text, error_caption, error_text, result_line)
 from .waiting import HarnessError, wait_for
 from .wayland import CompositorUnavailable, WaylandDesktop, WaylandSession, wayland_desktop
 from .wine import WineProgram, WineSession
@@ -60,7 +60,7 @@ __all__ = [
     "WaylandDesktop", "WaylandSession", "WineProgram", "WineSession",
     "alive", "close_desktop", "descendants", "desktop", "die_with_parent", "end_process",
     "error_caption", "error_text", "existing_path", "folder", "images",
-    "list_client_windows", "normalise_line_breaks", "program_argument",
+    "list_client_windows", "program_argument",
     "quiet_library_warnings", "require_locale", "result_line", "run_suite",
     "save_screenshot", "send_delete_window", "wait_for", "walk", "wayland_desktop", "wine",
     "x11",

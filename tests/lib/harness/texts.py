@@ -25,13 +25,17 @@ def result_line(day, month, age):
     return f"{DAY_LABEL}{day}{MONTH_LABEL}{month}{AGE_LABEL}{age}"
 
 
-def error_text(entry, line_break="\n"):
-    """The error box's text for an entry that is not a number. Its lines
-    are parted by line_break: "\\n" as read over AT-SPI (see
-    normalise_line_breaks), "\\r" as a Windows static control holds it."""
-    return line_break.join((f'"{entry}" is an invalid float.', "",
-                            "Press OK to ignore and risk data corruption.",
-                            "Press Cancel to kill the program."))
+def error_text(entry):
+    """The error box's text for an entry that is not a number, exactly as
+    the box holds it on every system: its lines parted by CRs, as read over
+    AT-SPI and from a Windows static control alike."""
+    return error_box_text(f'"{entry}" is an invalid float.')
+
+
+def error_box_text(message):
+    """The error box's text for a message that ends in its full stop."""
+    return "\r".join((message, "", "Press OK to ignore and risk data corruption.",
+                      "Press Cancel to kill the program."))
 
 
 def error_caption(program):
@@ -39,7 +43,3 @@ def error_caption(program):
     and extension."""
     return pathlib.PurePath(program).stem
 
-
-def normalise_line_breaks(text):
-    """CR LF, CR and LF all become LF."""
-    return text.replace("\r\n", "\n").replace("\r", "\n")
