@@ -27,3 +27,7 @@ string(SUBSTRING ${build} 0 16 build)
 set(CACHE_NAME "${PREFIX}${VERSION}-${build}")
 set(FILES "${listed}")
 configure_file(${SERVICE_WORKER} ${SITE}/sw.js @ONLY)
+# The same modes whatever the build machine's umask or the linker gave.
+file(CHMOD_RECURSE ${SITE} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)

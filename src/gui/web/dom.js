@@ -261,7 +261,8 @@ mergeInto(LibraryManager.library, {
   web_set_label: function(handle, alignment, wordWrap) {
     const element = WebDom.nodes[handle];
     element.style.textAlign = ['left', 'right', 'center'][alignment];
-    element.style.whiteSpace = wordWrap ? 'normal' : 'nowrap';
+    // The caption as written, its blanks kept; a wrapping one breaks at them.
+    element.style.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
   },
 
   web_set_focus_control__deps: ['$WebDom'],
