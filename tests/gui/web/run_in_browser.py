@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-import browser  # noqa: E402  (tests/web/browser.py)
+import browser  # noqa: E402  (browser.py beside this)
 
 PAGE = """<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>{name}</title>{style}</head>
