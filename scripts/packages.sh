@@ -18,9 +18,13 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
   python3-psutil python3-pil python3-pefile wixl msitools faketime)
-# The browser build (Debian's emscripten with its prebuilt libraries) and the
-# core's tests under node; without recommends, which would add d3 and numpy.
-WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest)
+# The browser build (Debian's emscripten with its prebuilt libraries), the
+# core's tests under node, and the toolkit's suites and the site's tests in
+# headless Chromium, driven over its DevTools protocol (python3-websocket),
+# with the labels' serif font; without recommends, which would add d3 and
+# numpy, and a desktop's worth of packages to chromium.
+WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest
+  chromium python3-websocket fonts-liberation2)
 # The release checks: hardening-check (devscripts) on the packaged program,
 # and diffoscope for what differs between two builds of the packages
 # (tests/reproducible/); installed without recommends, which would add
