@@ -18,9 +18,14 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
   python3-psutil python3-pil python3-pefile wixl msitools faketime)
-# The browser build (Debian's emscripten with its prebuilt libraries) and the
-# core's tests under node; without recommends, which would add d3 and numpy.
-WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest)
+# The browser build (Debian's emscripten with its prebuilt libraries), the
+# core's tests under node, and the page's tests in headless Chromium (their npm
+# packages installed by tests/web/npm-ci.sh); without recommends, which would
+# add d3 and numpy, and to chromium a desktop's worth of packages.
+WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest chromium)
+# npm: Debian's nodejs comes without it; NodeSource's nodejs has its own
+# and conflicts with Debian's npm package.
+command -v npm >/dev/null || WEB_PACKAGES+=(npm)
 # The release checks: hardening-check (devscripts) on the packaged program,
 # and diffoscope for what differs between two builds of the packages
 # (tests/reproducible/); installed without recommends, which would add
