@@ -12,3 +12,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # em++ leaves them out unless asked, at compiling and at linking.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# A memory that grows as the program needs (a long text pasted into a box, a
+# test's large report), as a native program's does.
+add_link_options(-sALLOW_MEMORY_GROWTH=1)

@@ -34,6 +34,7 @@ class Build:
     cpack: list  # cpack generators run after the build
     packages: list  # globs, in the build folder, of the files SHA256SUMS lists
     others: list = dataclasses.field(default_factory=list)  # further files compared
+    build_type: str = "RelWithDebInfo"
 
 
 # One row per build folder.
@@ -41,9 +42,11 @@ BUILDS = [
     Build("linux", "build", [], cpack=["DEB"], packages=["zorbinka_*.deb"]),
     Build("windows", "build-windows", ["--preset", "windows"], cpack=["ZIP"],
           packages=["zorbinka-*-x64.msi", "zorbinka-*-win64.zip"], others=["project1.exe"]),
+    # The site as it is published: optimised, without debugging information.
+    Build("web", "build-web", ["--preset", "web"], cpack=["ZIP"], packages=["zorbinka-*-web.zip"],
+          others=["site/project1.wasm", "site/project1.js", "site/sw.js"], build_type="Release"),
 ]
-SMALL_CONFIGURATION = ["-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBUILD_TESTING=OFF",
-                       "-DPROJECT1_BENCHMARKS=OFF", "-DPROJECT1_FUZZ=OFF"]
+SMALL_CONFIGURATION = ["-DBUILD_TESTING=OFF", "-DPROJECT1_BENCHMARKS=OFF", "-DPROJECT1_FUZZ=OFF"]
 # The second build's time zone: far from the first's UTC, so that a time
 # written in local time shows.
 SECOND_TIME_ZONE = "Pacific/Kiritimati"
@@ -71,7 +74,8 @@ def build_tree(root, commit, tree, time_zone, jobs):
     for row in BUILDS:
         started = time.monotonic()
         folder = os.path.join(tree, row.folder)
-        run(["cmake", "-S", tree, "-B", folder, *row.configure, *SMALL_CONFIGURATION], env=env)
+        run(["cmake", "-S", tree, "-B", folder, *row.configure, *SMALL_CONFIGURATION,
+             f"-DCMAKE_BUILD_TYPE={row.build_type}"], env=env)
         run(["cmake", "--build", folder, f"-j{jobs}"], env=env)
         for generator in row.cpack:
             run(["cpack", "-G", generator], env=env, cwd=folder)

@@ -1,0 +1,37 @@
+// The page around the program: what the program's runtime is told (where
+// its output goes, what its end looks like), and the service worker that
+// keeps the site for offline use. project1.js, loaded after this, is the
+// program.
+"use strict";
+
+// The program has ended (Cancel in its error box, its window closed): its
+// window goes, and a line says how to start it again.
+function programEnded(text, exitCode) {
+  document.querySelectorAll("section.window, dialog.message-box").forEach((e) => e.remove());
+  if (!document.querySelector("p.ended")) {
+    const line = document.createElement("p");
+    line.className = "ended";
+    line.textContent = text;
+    (document.getElementById("desktop") || document.body).appendChild(line);
+  }
+  if (exitCode !== undefined) document.body.dataset.exitCode = String(exitCode);
+}
+
+var Module = {
+  print: (text) => console.log(text),
+  printErr: (text) => console.error(text),
+  quit: (status, toThrow) => {
+    programEnded("Программа завершена. Чтобы запустить её снова, обновите страницу.", status);
+    throw toThrow;
+  },
+  onAbort: () => {
+    programEnded("Программа остановлена из-за внутренней ошибки. " +
+                 "Чтобы запустить её снова, обновите страницу.");
+  },
+};
+
+if ("serviceWorker" in navigator && location.protocol !== "file:") {
+  window.addEventListener("load", () => {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("No offline copy:", e));
+  });
+}

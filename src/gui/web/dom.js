@@ -1,0 +1,496 @@
+// The web backend's side in the page: the DOM elements of windows, controls
+// and the message box, and the page's events handed to the C++ peers
+// (project1_web_event). It keeps no rule of the program: what an event means
+// is the portable half's, through the peers. Linked with --js-library.
+mergeInto(LibraryManager.library, {
+  $WebDom__postset: 'WebDom.init();',
+  $WebDom: {
+    nodes: [null],  // handle -> element; 0 is none
+    windows: null,  // the window sections, a Set
+    boxUp: false,
+    box: null,
+    init: function() {
+      WebDom.windows = new Set();
+      if (typeof window === 'undefined') return;
+      window.addEventListener('resize', () => WebDom.windows.forEach((w) => WebDom.place(w)));
+      // The page became the active one again (switched back to, the
+      // browser's window raised): the shown windows are activated.
+      window.addEventListener('focus', () => {
+        WebDom.windows.forEach((w) => {
+          if (w.project1.shown) WebDom.send(w, 5);
+        });
+      });
+    },
+    add: function(element) {
+      WebDom.nodes.push(element);
+      const handle = WebDom.nodes.length - 1;
+      element.project1 = {handle: handle};
+      return handle;
+    },
+    // Event kinds, as project1_web_event takes them: 1 focus, 2 click,
+    // 3 plain Enter, 4 close request, 5 activate.
+    send: function(element, kind) {
+      if (WebDom.boxUp) return 0;  // the box takes all input while it is up
+      try {
+        return Module['_project1_web_event'](element.project1.handle, kind);
+      } catch (e) {
+        // The program ending (exit) or leaving the loop to the browser.
+        if (e instanceof ExitStatus || e == 'unwind') return 1;
+        throw e;
+      }
+    },
+    text: function(pointer, length) {
+      return new TextDecoder().decode(HEAPU8.subarray(pointer, pointer + length));
+    },
+    // The text of a box: as the user left it, or as the program set it
+    // where the box still shows that.
+    editText: function(input) {
+      const set = input.project1.programText;
+      return set !== undefined && input.value === set.replace(/[\r\n]/g, '') ? set : input.value;
+    },
+    windowOf: function(element) {
+      return element.closest('section.window');
+    },
+    // Puts the window's client area at its designed place on the page where
+    // the viewport holds the window, else moves it into view; a viewport
+    // narrower than the window scales it down as a whole.
+    place: function(section) {
+      const state = section.project1;
+      const client = section.querySelector('.client');
+      client.style.width = state.width + 'px';
+      client.style.height = state.height + 'px';
+      const border = section.clientLeft;
+      const titleHeight = section.querySelector('.title-bar').offsetHeight;
+      const width = state.width + 2 * border;
+      const height = state.height + titleHeight + 2 * border;
+      const viewWidth = document.documentElement.clientWidth;
+      const viewHeight = document.documentElement.clientHeight;
+      const scale = width > viewWidth ? viewWidth / width : 1;
+      let x = state.left - border;
+      let y = state.top - titleHeight - border;
+      if (x + width * scale > viewWidth) x = viewWidth - width * scale;
+      if (y + height * scale > viewHeight) y = viewHeight - height * scale;
+      x = Math.max(0, x);
+      y = Math.max(0, y);
+      section.style.left = x + 'px';
+      section.style.top = y + 'px';
+      section.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+      state.shownLeft = Math.round(x + border);
+      state.shownTop = Math.round(y + titleHeight + border);
+    },
+    focusable: function(element) {
+      return element && !element.disabled && WebDom.windowOf(element);
+    },
+    onKey: function(section, event) {
+      if (WebDom.boxUp) return;
+      const modified = event.shiftKey || event.ctrlKey || event.altKey || event.metaKey;
+      if (event.key === 'Tab') {
+        if (event.ctrlKey || event.altKey || event.metaKey) return;
+        event.preventDefault();
+        const order = section.project1.tabOrder.filter((e) => !e.disabled);
+        if (order.length === 0) return;
+        const at = order.indexOf(document.activeElement);
+        const step = event.shiftKey ? order.length - 1 : 1;
+        const next = at < 0 ? (event.shiftKey ? order.length - 1 : 0) : (at + step) % order.length;
+        order[next].focus();
+      } else if (event.key === 'Enter') {
+        // Enter with Shift, Ctrl or Alt does nothing, in the window or in a
+        // control; plain Enter goes to the window first.
+        if (modified || WebDom.send(section, 3)) event.preventDefault();
+      }
+    },
+    // Called by the box's buttons and keys: the first answer counts.
+    answerBox: function(index) {
+      const box = WebDom.box;
+      if (!box || box.answer >= 0) return;
+      box.answer = index;
+      if (box.resolve) box.resolve(index);
+    },
+    newControl: function(windowHandle, tag, className) {
+      const section = WebDom.nodes[windowHandle];
+      const element = document.createElement(tag);
+      element.className = className;
+      const handle = WebDom.add(element);
+      element.id = 'project1-' + handle;
+      section.querySelector('.client').appendChild(element);
+      return element;
+    },
+  },
+
+  web_new_window__deps: ['$WebDom'],
+  web_new_window: function() {
+    const section = document.createElement('section');
+    section.className = 'window';
+    section.hidden = true;
+    const bar = document.createElement('div');
+    bar.className = 'title-bar';
+    const caption = document.createElement('span');
+    caption.className = 'caption';
+    const close = document.createElement('button');
+    close.className = 'close';
+    close.type = 'button';
+    close.tabIndex = -1;
+    close.setAttribute('aria-label', 'Закрыть');
+    bar.append(caption, close);
+    const client = document.createElement('div');
+    client.className = 'client';
+    section.append(bar, client);
+    const handle = WebDom.add(section);
+    Object.assign(section.project1, {
+      left: 0, top: 0, width: 0, height: 0, shownLeft: 0, shownTop: 0,
+      shown: false, state: 0, tabOrder: [], pendingFocus: null,
+    });
+    section.setAttribute('aria-labelledby', caption.id = 'project1-caption-' + handle);
+    close.addEventListener('click', () => WebDom.send(section, 4));
+    section.addEventListener('keydown', (event) => WebDom.onKey(section, event));
+    (document.getElementById('desktop') || document.body).appendChild(section);
+    WebDom.windows.add(section);
+    return handle;
+  },
+
+  web_new_control__deps: ['$WebDom'],
+  web_new_control: function(windowHandle, kind) {
+    if (kind === 0) return WebDom.newControl(windowHandle, 'label', 'label').project1.handle;
+    if (kind === 1) {
+      const input = WebDom.newControl(windowHandle, 'input', 'edit');
+      input.type = 'text';
+      // Any text may be typed: no filter, no correction, no suggestions.
+      input.setAttribute('autocomplete', 'off');
+      input.setAttribute('autocorrect', 'off');
+      input.setAttribute('autocapitalize', 'off');
+      input.spellcheck = false;
+      input.addEventListener('focus', () => WebDom.send(input, 1));
+      return input.project1.handle;
+    }
+    const button = WebDom.newControl(windowHandle, 'button', 'button');
+    button.type = 'button';
+    button.addEventListener('focus', () => WebDom.send(button, 1));
+    // A click, or Space or Enter on the focused button.
+    button.addEventListener('click', () => WebDom.send(button, 2));
+    return button.project1.handle;
+  },
+
+  web_remove__deps: ['$WebDom'],
+  web_remove: function(handle) {
+    const element = WebDom.nodes[handle];
+    if (!element) return;
+    WebDom.nodes[handle] = null;
+    WebDom.windows.delete(element);
+    element.remove();
+  },
+
+  web_set_bounds__deps: ['$WebDom'],
+  web_set_bounds: function(handle, left, top, width, height) {
+    const element = WebDom.nodes[handle];
+    const state = element.project1;
+    Object.assign(state, {left: left, top: top, width: width, height: height});
+    if (WebDom.windows.has(element)) {
+      if (state.shown) WebDom.place(element);
+      return;
+    }
+    element.style.left = left + 'px';
+    element.style.top = top + 'px';
+    element.style.width = width + 'px';
+    element.style.height = height + 'px';
+  },
+
+  web_bounds__deps: ['$WebDom'],
+  web_bounds: function(handle, out) {
+    const element = WebDom.nodes[handle];
+    const state = element.project1;
+    const shown = WebDom.windows.has(element) && state.shown;
+    HEAP32[(out >> 2) + 0] = shown ? state.shownLeft : state.left;
+    HEAP32[(out >> 2) + 1] = shown ? state.shownTop : state.top;
+    HEAP32[(out >> 2) + 2] = state.width;
+    HEAP32[(out >> 2) + 3] = state.height;
+  },
+
+  web_set_font__deps: ['$WebDom'],
+  web_set_font: function(handle, family, pixels, includesLeading, cyrillic, fixedPitch) {
+    const element = WebDom.nodes[handle];
+    const name = UTF8ToString(family);
+    // Times New Roman is not on every system: its metric-compatible
+    // stand-ins follow it.
+    const families = name === '' ? ['system-ui', 'sans-serif'] :
+        name === 'Times New Roman' ?
+        ['"Times New Roman"', '"Liberation Serif"', 'Tinos', 'serif'] :
+        ['"' + name.replace(/["\\]/g, '') + '"', fixedPitch ? 'monospace' : 'sans-serif'];
+    element.style.fontFamily = families.join(', ');
+    // A character height is the em; a line cell holds about 1.15 of it.
+    element.style.fontSize = pixels === 0 ? '' :
+        (includesLeading ? Math.round(pixels / 1.15) : pixels) + 'px';
+    if (cyrillic) element.lang = 'ru'; else element.removeAttribute('lang');
+  },
+
+  web_set_text__deps: ['$WebDom'],
+  web_set_text: function(handle, pointer, length) {
+    const element = WebDom.nodes[handle];
+    const text = WebDom.text(pointer, length);
+    if (element.tagName === 'INPUT') {
+      // A one-line box drops line breaks from its value: the program's text
+      // is kept as it was set for as long as the box shows it unchanged.
+      element.value = text;
+      element.project1.programText = text;
+    } else if (WebDom.windows.has(element)) {
+      element.querySelector('.caption').textContent = text;
+      if (element === WebDom.windows.values().next().value) document.title = text;
+    } else {
+      element.textContent = text;
+    }
+  },
+
+  web_text_length__deps: ['$WebDom'],
+  web_text_length: function(handle) {
+    return lengthBytesUTF8(WebDom.editText(WebDom.nodes[handle]));
+  },
+  web_text__deps: ['$WebDom'],
+  web_text: function(handle, buffer, size) {
+    stringToUTF8(WebDom.editText(WebDom.nodes[handle]), buffer, size);
+  },
+
+  web_set_colors__deps: ['$WebDom'],
+  web_set_colors: function(handle, face, text) {
+    let element = WebDom.nodes[handle];
+    if (WebDom.windows.has(element)) element = element.querySelector('.client');
+    const css = (rgb) => rgb < 0 ? '' : '#' + rgb.toString(16).padStart(6, '0');
+    element.style.backgroundColor = css(face);
+    element.style.color = css(text);
+  },
+
+  web_set_label__deps: ['$WebDom'],
+  web_set_label: function(handle, alignment, wordWrap) {
+    const element = WebDom.nodes[handle];
+    element.style.textAlign = ['left', 'right', 'center'][alignment];
+    // The caption as written, its blanks kept; a wrapping one breaks at them.
+    element.style.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
+  },
+
+  web_set_focus_control__deps: ['$WebDom'],
+  web_set_focus_control: function(handle, control) {
+    const element = WebDom.nodes[handle];
+    if (control) element.htmlFor = WebDom.nodes[control].id; else element.removeAttribute('for');
+  },
+
+  web_fit_to_caption__deps: ['$WebDom'],
+  web_fit_to_caption: function(handle, wordWrap, out) {
+    const element = WebDom.nodes[handle];
+    if (!wordWrap) element.style.width = 'max-content';
+    element.style.height = 'auto';
+    HEAP32[(out >> 2) + 0] = Math.ceil(element.offsetWidth);
+    HEAP32[(out >> 2) + 1] = Math.ceil(element.offsetHeight);
+  },
+
+  web_focus__deps: ['$WebDom'],
+  web_focus: function(handle) {
+    const element = WebDom.nodes[handle];
+    const section = WebDom.windowOf(element);
+    // Focus asked for before the window is shown is given when it is.
+    if (!section.project1.shown) {
+      section.project1.pendingFocus = element;
+      return;
+    }
+    if (!element.disabled) element.focus();
+  },
+  web_focused__deps: ['$WebDom'],
+  web_focused: function(handle) {
+    return document.activeElement === WebDom.nodes[handle] ? 1 : 0;
+  },
+  web_set_enabled__deps: ['$WebDom'],
+  web_set_enabled: function(handle, enabled) {
+    WebDom.nodes[handle].disabled = !enabled;
+  },
+
+  web_set_hint__deps: ['$WebDom'],
+  web_set_hint: function(handle, pointer, length) {
+    const element = WebDom.nodes[handle];
+    const hint = WebDom.text(pointer, length);
+    if (hint === '') element.removeAttribute('title'); else element.title = hint;
+  },
+  web_show_as_default__deps: ['$WebDom'],
+  web_show_as_default: function(handle, isDefault) {
+    WebDom.nodes[handle].classList.toggle('default', !!isDefault);
+  },
+
+  web_set_frame__deps: ['$WebDom'],
+  web_set_frame: function(handle, sizeable, systemMenu, minimize, maximize) {
+    const section = WebDom.nodes[handle];
+    section.classList.toggle('sizeable', !!sizeable);
+    section.querySelector('.title-bar .close').hidden = !systemMenu;
+    section.dataset.frame = [sizeable ? 'sizeable' : 'fixed', systemMenu ? 'system-menu' : '',
+      minimize ? 'minimize' : '', maximize ? 'maximize' : ''].filter((s) => s).join(' ');
+  },
+  web_set_window_state__deps: ['$WebDom'],
+  web_set_window_state: function(handle, state) {
+    WebDom.nodes[handle].project1.state = state;
+  },
+  web_window_state__deps: ['$WebDom'],
+  web_window_state: function(handle) {
+    return WebDom.nodes[handle].project1.state;
+  },
+
+  web_show__deps: ['$WebDom'],
+  web_show: function(handle, shown) {
+    const section = WebDom.nodes[handle];
+    const state = section.project1;
+    state.shown = !!shown;
+    section.hidden = !shown;
+    if (!shown) return;
+    WebDom.place(section);
+    const pending = state.pendingFocus;
+    state.pendingFocus = null;
+    if (pending && !pending.disabled && pending.isConnected) pending.focus();
+    if (!state.painted) {
+      state.painted = true;
+      requestAnimationFrame(() => performance.mark('window-painted'));
+    }
+  },
+
+  web_set_tab_order__deps: ['$WebDom'],
+  web_set_tab_order: function(handle, handles, count) {
+    const order = [];
+    for (let i = 0; i < count; ++i) order.push(WebDom.nodes[HEAP32[(handles >> 2) + i]]);
+    WebDom.nodes[handle].project1.tabOrder = order;
+  },
+
+  // --- the message box ---
+
+  web_box_open__deps: ['$WebDom'],
+  web_box_open: function(caption, captionLength, text, textLength, errorIcon) {
+    const dialog = document.createElement('dialog');
+    dialog.className = 'message-box';
+    const bar = document.createElement('div');
+    bar.className = 'title-bar';
+    const title = document.createElement('span');
+    title.className = 'caption';
+    title.id = 'project1-box-caption';
+    title.textContent = WebDom.text(caption, captionLength);
+    const close = document.createElement('button');
+    close.className = 'close';
+    close.type = 'button';
+    close.tabIndex = -1;
+    close.setAttribute('aria-label', 'Закрыть');
+    bar.append(title, close);
+    const body = document.createElement('div');
+    body.className = 'body';
+    if (errorIcon) {
+      // A red disc with a white cross, drawn.
+      const ns = 'http://www.w3.org/2000/svg';
+      const svg = document.createElementNS(ns, 'svg');
+      svg.setAttribute('class', 'icon error');
+      svg.setAttribute('viewBox', '0 0 32 32');
+      svg.setAttribute('aria-hidden', 'true');
+      const disc = document.createElementNS(ns, 'circle');
+      disc.setAttribute('cx', '16');
+      disc.setAttribute('cy', '16');
+      disc.setAttribute('r', '15');
+      const cross = document.createElementNS(ns, 'path');
+      cross.setAttribute('d', 'M10 10 22 22M22 10 10 22');
+      svg.append(disc, cross);
+      body.appendChild(svg);
+    }
+    const message = WebDom.text(text, textLength);
+    const paragraph = document.createElement('p');
+    paragraph.className = 'text';
+    paragraph.id = 'project1-box-text';
+    paragraph.dataset.text = message;
+    // Each CR, LF or CRLF is one line break; the lines are as written.
+    message.split(/\r\n|\r|\n/).forEach((line, i) => {
+      if (i > 0) paragraph.appendChild(document.createElement('br'));
+      if (line !== '') paragraph.appendChild(document.createTextNode(line));
+    });
+    body.appendChild(paragraph);
+    const buttons = document.createElement('div');
+    buttons.className = 'buttons';
+    dialog.append(bar, body, buttons);
+    dialog.setAttribute('aria-labelledby', title.id);
+    dialog.setAttribute('aria-describedby', paragraph.id);
+    WebDom.box = {dialog: dialog, answer: -1, resolve: null, escape: 0, buttons: [],
+                  hadFocus: document.activeElement};
+    close.addEventListener('click', () => WebDom.answerBox(WebDom.box.escape));
+    dialog.addEventListener('cancel', (event) => {
+      event.preventDefault();
+      WebDom.answerBox(WebDom.box.escape);
+    });
+    dialog.addEventListener('keydown', (event) => {
+      const box = WebDom.box;
+      const modified = event.shiftKey || event.ctrlKey || event.altKey || event.metaKey;
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        WebDom.answerBox(box.escape);
+      } else if (event.key === 'Enter' && !modified) {
+        event.preventDefault();
+        const at = box.buttons.indexOf(document.activeElement);
+        WebDom.answerBox(at >= 0 ? at : box.defaultButton);
+      } else if (!event.ctrlKey && !event.metaKey && event.key.length === 1) {
+        // A button's access key, with Alt or without, as in a system's box.
+        const at = box.buttons.findIndex((b) => b.accessKey === event.key.toLowerCase());
+        if (at >= 0) {
+          event.preventDefault();
+          WebDom.answerBox(at);
+        }
+      }
+    });
+    WebDom.windows.forEach((w) => w.inert = true);
+    WebDom.boxUp = true;
+    (document.getElementById('desktop') || document.body).appendChild(dialog);
+  },
+
+  web_box_button__deps: ['$WebDom'],
+  web_box_button: function(caption, captionLength, role) {
+    const box = WebDom.box;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.value = role === 1 ? 'cancel' : 'ok';
+    // "&OK": the character after & is the access key, underlined; && is &.
+    const text = WebDom.text(caption, captionLength);
+    let plain = '';
+    for (let i = 0; i < text.length; ++i) {
+      if (text[i] === '&' && i + 1 < text.length && text[i + 1] !== '&' && !button.accessKey) {
+        if (plain) button.append(plain);
+        plain = '';
+        const key = document.createElement('u');
+        key.textContent = text[++i];
+        button.append(key);
+        button.accessKey = text[i].toLowerCase();
+        continue;
+      }
+      if (text[i] === '&' && text[i + 1] === '&') ++i;
+      plain += text[i];
+    }
+    if (plain) button.append(plain);
+    const index = box.buttons.length;
+    button.addEventListener('click', () => WebDom.answerBox(index));
+    box.buttons.push(button);
+    box.dialog.querySelector('.buttons').appendChild(button);
+  },
+
+  web_box_show__deps: ['$WebDom'],
+  web_box_show: function(defaultButton, escapeButton) {
+    const box = WebDom.box;
+    box.defaultButton = defaultButton;
+    box.escape = escapeButton;
+    box.buttons.forEach((b, i) => b.classList.toggle('default', i === defaultButton));
+    box.dialog.showModal();
+    if (box.buttons[defaultButton]) box.buttons[defaultButton].focus();
+  },
+
+  web_box_answer__deps: ['$WebDom'],
+  web_box_answer: function() {
+    return WebDom.box ? WebDom.box.answer : -1;
+  },
+
+  web_box_close__deps: ['$WebDom'],
+  web_box_close: function() {
+    const box = WebDom.box;
+    WebDom.box = null;
+    WebDom.boxUp = false;
+    box.dialog.close();
+    box.dialog.remove();
+    WebDom.windows.forEach((w) => w.inert = false);
+    // Back to the control that had the focus.
+    if (box.hadFocus && box.hadFocus.isConnected && WebDom.focusable(box.hadFocus)) {
+      box.hadFocus.focus();
+    }
+  },
+});
+
