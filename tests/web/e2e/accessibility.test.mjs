@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 import { fill, launch, messageBox, open, readMessageBox, serveSite, waitEnded,
-  waitResult } from '../lib/page.mjs';
+  startButton, waitResult } from '../lib/page.mjs';
 import { INSTRUCTIONS, resultLine, START } from '../lib/texts.mjs';
 
 let browser;
@@ -70,7 +70,7 @@ test('the result line is read out as shown', async () => {
 test('the error box is a dialog named by its caption, OK focused', async () => {
   const { context, page } = await open(browser, server, { pagePath: 'project1.html' });
   await fill(page, ['1', 'two', '3']);
-  await page.keyboard.press('Enter');
+  await startButton(page).click();
   await readMessageBox(page);
   const tree = await accessibilityTree(page);
   const dialog = tree.find((node) => node.role === 'dialog' || node.role === 'alertdialog');
@@ -96,13 +96,15 @@ async function axeViolations(page) {
 }
 
 test('axe-core finds nothing with a result, with the error box up, and after the end', async () => {
-  const { context, page } = await open(browser, server, { locale: 'ru-RU' });
+  // axe-core goes into the page as a script of the test's, which the
+  // page's Content-Security-Policy would refuse.
+  const { context, page } = await open(browser, server, { locale: 'ru-RU', bypassCSP: true });
   await fill(page, ['1', '2', '4']);
   await page.keyboard.press('Enter');
   await waitResult(page, resultLine('1,5', '2,5', '3'));
   assert.deepEqual(await axeViolations(page), [], 'a result shown');
   await page.keyboard.type('x');
-  await page.keyboard.press('Enter');
+  await startButton(page).click();
   await readMessageBox(page);
   assert.deepEqual(await axeViolations(page), [], 'the error box up');
   await messageBox(page).locator('button[value="cancel"]:not(.close)').click();

@@ -3,9 +3,9 @@
 // Shift, Ctrl or Alt does nothing.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { boxes, fill, launch, messageBox, open, resultText, serveSite, settle, startButton,
-  waitResult } from '../lib/page.mjs';
-import { resultLine } from '../lib/texts.mjs';
+import { boxIsUp, boxes, fill, focused, launch, open, readMessageBox, resultText, serveSite, settle,
+  startButton, waitBoxGone, waitResult } from '../lib/page.mjs';
+import { errorText, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
 const TYPICAL_RESULT = resultLine('15', '6', '30');
@@ -50,18 +50,30 @@ for (const [name, pressStart] of STARTS) {
   });
 }
 
-test('Enter in a box with an entry that is not a number brings up one error box', async () => {
+test('Enter in a box with an entry that is not a number: one error box, up until answered', async () => {
   const { context, page } = await open(browser, server);
   const shown = [];
   await page.exposeFunction('boxShown', () => shown.push(1));
-  await messageBox(page).evaluate((dialog) => new MutationObserver(() => {
-    if (dialog.open) window.boxShown();
-  }).observe(dialog, { attributes: true, attributeFilter: ['open'] }));
+  await page.evaluate(() => new MutationObserver(() => {
+    const dialog = document.querySelector('dialog.message-box');
+    if (dialog?.open && !dialog.seen) {
+      dialog.seen = true;
+      window.boxShown();
+    }
+  }).observe(document.body, { subtree: true, childList: true, attributes: true }));
   await fill(page, ['1', 'two', '3']);
+  await boxes(page).nth(1).click();
   await page.keyboard.press('Enter');
-  await messageBox(page).and(page.locator('[open]')).waitFor();
+  assert.equal((await readMessageBox(page)).dataText, errorText('two'));
+  // The key's later events (keypress, keyup) answer nothing.
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+  assert.equal(await boxIsUp(page), true,
+    'the box still up after the key');
   assert.equal(shown.length, 1, 'the handler ran once');
+  await page.keyboard.press('Enter');
+  await waitBoxGone(page);
+  assert.equal(await focused(page), 'Edit2', 'OK puts the focus back in the box');
+  assert.equal(await resultText(page), '');
   await context.close();
 });
 
@@ -74,7 +86,7 @@ for (const keys of MODIFIED) {
     await page.keyboard.press(keys);
     await settle(page);
     assert.equal(await resultText(page), '', 'no result');
-    assert.equal(await messageBox(page).evaluate((d) => d.open), false, 'no error box');
+    assert.equal(await boxIsUp(page), false, 'no error box');
     assert.deepEqual(await boxes(page).evaluateAll((edits) => edits.map((e) => e.value)), TYPICAL,
       'the boxes as typed (no line break in them)');
     // The same window still takes a plain Enter.

@@ -1,11 +1,13 @@
 // The error box: its caption (the page's file name), its text exactly as the
 // program writes it and as shown, its buttons and where the focus is; OK
 // goes back to the window as it was; Cancel, Esc and its close button end
-// the program, as closing the window does.
+// the program, as closing the window does. Start is clicked to bring it up
+// (keys.test.mjs has Enter).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { boxes, boxTexts, fill, focused, launch, messageBox, open, pressAccessKey, readMessageBox, resultText,
-  retype, serveSite, settle, waitEnded, waitResult } from '../lib/page.mjs';
+import { boxIsUp, boxTexts, boxes, fill, focused, launch, messageBox, open, pressAccessKey,
+  readMessageBox, resultText, retype, serveSite, settle, startButton, waitBoxGone, waitEnded,
+  waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
@@ -37,7 +39,7 @@ for (const [name, entries, entry] of MESSAGES) {
   test(`message: ${name}`, async () => {
     const { context, page } = await open(browser, server);
     await fill(page, entries);
-    await page.keyboard.press('Enter');
+    await startButton(page).click();
     const box = await readMessageBox(page);
     const text = entry === null
       ? ['Floating point overflow.', '', ...LINES('').slice(2)].join('\r') : errorText(entry);
@@ -69,17 +71,17 @@ for (const [name, answerOk] of OK_ANSWERS) {
     await page.keyboard.press('Enter');
     await waitResult(page, TYPICAL_RESULT);
     await retype(page, 1, 'abc');
-    await page.keyboard.press('Enter');
+    await startButton(page).click();
     assert.equal((await readMessageBox(page)).dataText, errorText('abc'));
     await answerOk(page);
-    await page.waitForFunction(() => !document.querySelector('dialog.message-box').open);
-    assert.equal(await focused(page), 'Edit2', 'the focus back where Enter was pressed');
+    await waitBoxGone(page);
+    assert.equal(await focused(page), 'Start', 'the focus back on Start, where it was');
     assert.equal(await resultText(page), TYPICAL_RESULT, 'the result line unchanged');
     assert.deepEqual(await boxTexts(page), ['-9', 'abc', '21'], 'the boxes unchanged');
     assert.equal(await page.evaluate(() => document.body.dataset.exitCode), undefined, 'running');
     // One Enter reported once: no second box comes up.
     await settle(page);
-    assert.equal(await messageBox(page).evaluate((d) => d.open), false, 'no second box');
+    assert.equal(await boxIsUp(page), false, 'no second box');
     // Fixing the entry, Enter reckons again.
     await retype(page, 1, '40');
     await page.keyboard.press('Enter');
@@ -92,11 +94,10 @@ test('OK any number of times', async () => {
   const { context, page } = await open(browser, server);
   await fill(page, ['1', 'b', '3']);
   for (let i = 0; i < 3; i++) {
-    await boxes(page).nth(2).click();
-    await page.keyboard.press('Enter');
+    await startButton(page).click();
     assert.equal((await readMessageBox(page)).dataText, errorText('b'), `box ${i + 1}`);
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !document.querySelector('dialog.message-box').open);
+    await waitBoxGone(page);
   }
   await retype(page, 1, '2');
   await page.keyboard.press('Enter');
@@ -118,7 +119,7 @@ for (const [name, answer] of ENDINGS) {
   test(`${name} in the error box ends the program with exit code 0`, async () => {
     const { context, page } = await open(browser, server);
     await fill(page, ['1', '2', 'zz']);
-    await page.keyboard.press('Enter');
+    await startButton(page).click();
     assert.equal((await readMessageBox(page)).dataText, errorText('zz'));
     await answer(page);
     const ended = await waitEnded(page);
@@ -168,7 +169,7 @@ for (const [name, pagePath, caption] of CAPTIONS) {
   test(`caption: ${name}`, async () => {
     const { context, page } = await open(browser, server, { pagePath });
     await fill(page, ['1', 'two', '3']);
-    await page.keyboard.press('Enter');
+    await startButton(page).click();
     const box = await readMessageBox(page);
     assert.equal(box.caption, caption);
     assert.equal(box.dataText, errorText('two'));

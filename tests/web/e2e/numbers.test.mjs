@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { boxTexts, fill, launch, open, readMessageBox, resultText, serveSite,
-  waitResult } from '../lib/page.mjs';
+  startButton, waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 let browser;
@@ -67,7 +67,7 @@ for (const [name, locale, entries, entry] of REFUSED) {
   test(`refused: ${name}`, async () => {
     const { context, page } = await open(browser, server, { locale });
     await fill(page, entries);
-    await page.keyboard.press('Enter');
+    await startButton(page).click();
     const box = await readMessageBox(page);
     assert.equal(box.dataText, errorText(entry));
     assert.equal(await resultText(page), '', 'the result line unchanged');

@@ -3,7 +3,8 @@
 // a working window.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { fill, launch, readMessageBox, serveSite, waitResult, windowShown } from '../lib/page.mjs';
+import { fill, launch, readMessageBox, serveSite, startButton, waitResult,
+  windowShown } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 let browser;
@@ -39,7 +40,7 @@ test('a reload while offline shows a working window', async () => {
     await page.keyboard.press('Enter');
     await waitResult(page, resultLine('1,5', '2,5', '3'));
     await page.keyboard.type('x');  // the focus is still in the third box
-    await page.keyboard.press('Enter');
+    await startButton(page).click();
     assert.equal((await readMessageBox(page)).dataText, errorText('4x'));
   } finally {
     await context.close();

@@ -3,8 +3,8 @@
 // tapping and typing.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { boxes, boxTexts, focused, launch, open, readMessageBox, serveSite, startButton,
-  waitResult } from '../lib/page.mjs';
+import { boxTexts, boxes, focused, launch, open, readMessageBox, serveSite, startButton,
+  waitBoxGone, waitResult } from '../lib/page.mjs';
 import { errorText, readLayout, resultLine } from '../lib/texts.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
@@ -72,12 +72,12 @@ test('boxes taken by tapping and typing, Start by a tap, and the error box fits'
   await waitResult(page, resultLine('15', '6', '30'));
   await boxes(page).nth(1).tap();
   await page.keyboard.type('x');
-  await page.keyboard.press('Enter');
+  await startButton(page).tap();
   assert.equal((await readMessageBox(page)).dataText, errorText('39x'));
   const box = await page.locator('dialog.message-box').boundingBox();
   assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 390 && box.y + box.height <= 844,
     `the error box ${JSON.stringify(box)} in view`);
   await page.locator('dialog.message-box button[value="ok"]').tap();
-  await page.waitForFunction(() => !document.querySelector('dialog.message-box').open);
+  await waitBoxGone(page);
   await context.close();
 });

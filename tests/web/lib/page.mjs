@@ -62,6 +62,12 @@ export const startButton = (page) => page.locator('.client button.button');
 export const resultLabel = (page) => page.locator('.client .label').nth(3);
 export const messageBox = (page) => page.locator('dialog.message-box');
 
+// Whether the error box is up (the page may make it anew each time).
+export const boxIsUp = (page) =>
+  page.evaluate(() => document.querySelector('dialog.message-box')?.open === true);
+export const waitBoxGone = (page) =>
+  page.waitForFunction(() => document.querySelector('dialog.message-box')?.open !== true);
+
 export const resultText = (page) => resultLabel(page).evaluate((label) => label.textContent);
 export const boxTexts = (page) => boxes(page).evaluateAll((edits) => edits.map((e) => e.value));
 
