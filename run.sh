@@ -1,8 +1,22 @@
 #!/bin/bash
 # Builds the program and starts it.
+#   ./run.sh          the desktop program (build/), on this display
+#   ./run.sh --web    the site (build-web/site/), served on 127.0.0.1 for a
+#                     browser on this machine; PROJECT1_WEB_PORT (8000) sets
+#                     the port
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
+if [ "${1:-}" = --web ]; then
+  ensure_packages --no-recommends "${WEB_PACKAGES[@]}"
+  cmake --preset web
+  cmake --build --preset web -j"$(nproc)" --target site
+  port=${PROJECT1_WEB_PORT:-8000}
+  echo "Serving build-web/site/ at http://127.0.0.1:$port/ (Ctrl+C stops)"
+  # Debian's Python serves .wasm as application/wasm, which browsers need
+  # to compile it as it loads.
+  exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+fi
 ensure_packages "${BUILD_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPROJECT1_BENCHMARKS=OFF
 cmake --build build -j"$(nproc)" --target project1

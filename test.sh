@@ -3,8 +3,8 @@
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (with clang), together with the fuzz targets, then the Windows build
 # (mingw-w64) with its tests under Wine, then the browser build (emscripten)
-# with the core's tests under node and the page's in headless Chromium, and
-# at last the packages built twice and compared.
+# with the core's tests under node and the toolkit's suites and the site in
+# headless Chromium, and at last the packages built twice and compared.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -48,7 +48,7 @@ preset_stage() {
 echo "== Windows build (mingw-w64) and its tests under Wine =="
 preset_stage Windows windows "${WINDOWS_PACKAGES[@]}"
 
-echo "== browser build (emscripten), the core's tests under node, the page's in Chromium =="
+echo "== browser build (emscripten): the core under node, the window and the site in Chromium =="
 preset_stage Web web "${WEB_PACKAGES[@]}"
 
 echo "== the packages built twice, in two folders, and compared =="

@@ -358,6 +358,7 @@ mergeInto(LibraryManager.library, {
   web_box_open: function(caption, captionLength, text, textLength, errorIcon) {
     const dialog = document.createElement('dialog');
     dialog.className = 'message-box';
+    dialog.setAttribute('role', 'alertdialog');
     const bar = document.createElement('div');
     bar.className = 'title-bar';
     const title = document.createElement('span');

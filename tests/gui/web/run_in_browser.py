@@ -13,7 +13,9 @@ tests' CMAKE_CROSSCOMPILING_EMULATOR, so that gtest_discover_tests lists and
 runs the cases in the browser.
 
 Environment: PROJECT1_BROWSER_TIMEOUT (seconds, 120), PROJECT1_CHROMIUM
-(the browser, /usr/bin/chromium).
+(the browser, /usr/bin/chromium), PROJECT1_BROWSER_SESSION (the profile of
+a browser browser_session.py started, to open a tab of rather than start
+one).
 """
 
 import json
@@ -24,7 +26,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-import browser  # noqa: E402  (tests/web/browser.py)
+import browser  # noqa: E402  (browser.py beside this)
 
 PAGE = """<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>{name}</title>{style}</head>
@@ -60,10 +62,14 @@ def main():
     page = PAGE.format(name=name, arguments=json.dumps(args[1:]).replace("</", "<\\/"),
                        style='<link rel="stylesheet" href="/__style.css">' if stylesheet else "")
     server = browser.serve(folder, page_path=f"/{name}.html", page=page, stylesheet=stylesheet)
-    profile = tempfile.mkdtemp(prefix="project1-chromium-")
-    chromium = None
+    profile = None
+    # A tab of the test run's browser where there is one, else a browser of
+    # its own (as when ctest lists the cases).
+    chromium = browser.Tab.open(os.environ.get("PROJECT1_BROWSER_SESSION", "/nonexistent"))
     try:
-        chromium = browser.Browser(profile)
+        if chromium is None:
+            profile = tempfile.mkdtemp(prefix="project1-chromium-")
+            chromium = browser.Browser(profile)
         tools = chromium.tools
         tools.call("Runtime.enable")
         tools.call("Runtime.addBinding", name="project1Report")
@@ -112,7 +118,8 @@ def main():
         server.server_close()
         if chromium is not None:
             chromium.close()
-        shutil.rmtree(profile, ignore_errors=True)
+        if profile is not None:
+            shutil.rmtree(profile, ignore_errors=True)
 
 
 if __name__ == "__main__":

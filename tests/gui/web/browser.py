@@ -113,7 +113,8 @@ def serve(folder, **pages):
     server.server_address[1]; server.shutdown() ends it)."""
     handler = functools.partial(Handler, directory=folder, **pages)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
+                     daemon=True).start()
     return server
 
 
@@ -131,3 +132,34 @@ class Browser:
         self.tools.socket.close()
         os.killpg(self.process.pid, signal.SIGKILL)  # its own group: the browser's processes
         self.process.wait()
+
+
+class Tab:
+    """A new tab of a browser that runs on profile already (one of
+    browser_session.py), with its DevTools connection (tools); None where
+    there is none."""
+
+    @staticmethod
+    def open(profile):
+        try:
+            with open(os.path.join(profile, "DevToolsActivePort")) as f:
+                port = int(f.read().split()[0])
+            request = urllib.request.Request(f"http://127.0.0.1:{port}/json/new?about:blank",
+                                             method="PUT")
+            with urllib.request.urlopen(request, timeout=10) as r:
+                target = json.load(r)
+            return Tab(port, target)
+        except (OSError, ValueError, IndexError):
+            return None
+
+    def __init__(self, port, target):
+        self.port, self.id = port, target["id"]
+        self.tools = DevTools(target["webSocketDebuggerUrl"])
+
+    def close(self):
+        self.tools.socket.close()
+        try:
+            urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{self.id}",
+                                   timeout=10).close()
+        except OSError:
+            pass

@@ -9,7 +9,7 @@ button end it with exit code 0, and after one visit the page works offline.
     test_site.py SITE_FOLDER
 
 The page is driven with DOM events from scripts: what a person's real keys
-and clicks do is the end-to-end tests' (tests/web/ of the browser tests).
+and clicks do is the browser end-to-end tests'.
 """
 
 import importlib.util
@@ -21,10 +21,11 @@ import tempfile
 import time
 import unittest
 
-sys.dont_write_bytecode = True  # no cache beside the sources
-import browser  # noqa: E402  (tests/web/browser.py)
-
 HERE = pathlib.Path(__file__).resolve().parent
+sys.dont_write_bytecode = True  # no cache beside the sources
+sys.path.insert(0, str(HERE.parent / "gui/web"))
+import browser  # noqa: E402  (tests/gui/web/browser.py)
+
 _spec = importlib.util.spec_from_file_location("texts", HERE.parent / "lib/harness/texts.py")
 texts = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(texts)
