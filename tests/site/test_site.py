@@ -199,6 +199,22 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(page.result(), texts.result_line(2, 2.5, 3.5))
         self.assertNoViolations(page)
 
+    def test_real_enter_brings_the_box_up_and_it_waits_for_its_answer(self):
+        page = self.page()
+        page.fill("x", "", "")
+        page.js("document.querySelector('section.window .edit').focus()")
+        # The browser's own key events: keydown, then the press (keypress)
+        # where the focus is by then, then keyup.
+        for kind in ("rawKeyDown", "char", "keyUp"):
+            page.tools.call("Input.dispatchKeyEvent", type=kind, key="Enter", code="Enter",
+                            windowsVirtualKeyCode=13, nativeVirtualKeyCode=13,
+                            **({"text": "\r"} if kind == "char" else {}))
+        wait_for(page.box, "the error box")
+        time.sleep(0.3)
+        self.assertIsNotNone(page.box(), "the box went without an answer")
+        self.assertEqual(page.js("document.activeElement.value"), "ok")
+        self.assertIsNone(page.js("document.body.dataset.exitCode"))
+
     def test_cancel_esc_and_close_end_the_program_with_code_zero(self):
         for way in ("cancel", "escape", "close_window"):
             with self.subTest(way=way):

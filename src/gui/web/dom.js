@@ -95,8 +95,10 @@ mergeInto(LibraryManager.library, {
         order[next].focus();
       } else if (event.key === 'Enter') {
         // Enter with Shift, Ctrl or Alt does nothing, in the window or in a
-        // control; plain Enter goes to the window first.
-        if (modified || WebDom.send(section, 3)) event.preventDefault();
+        // control; plain Enter goes to the window first. Where it brought a
+        // box up, the program waits in it and the key is the box's: it must
+        // not go on to the box's focused button as a press.
+        if (modified || WebDom.send(section, 3) || WebDom.boxUp) event.preventDefault();
       }
     },
     // Called by the box's buttons and keys: the first answer counts.
