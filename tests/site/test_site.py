@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The built site (build-web/site/) in headless Chromium: the page loads
 under its own Content-Security-Policy without a violation, the window sits
-where it should and scales down on a phone, the program reckons in the
+where it should and scales down on a phone, the page follows the dark
+preference while the window keeps its colours, the program reckons in the
 browser's regional format, its error box waits for the answer while the
 page goes on (and drops the page's events meanwhile), Cancel and the close
 button end it with exit code 0, and after one visit the page works offline.
@@ -167,6 +168,22 @@ class SiteTest(unittest.TestCase):
         page.fill("-9", "39", "21")
         page.start()
         self.assertEqual(page.result(), texts.result_line(15, 6, 30))
+
+    def test_page_follows_dark_preference_and_the_window_keeps_its_colours(self):
+        colours = {}
+        for scheme in ("light", "dark"):
+            page = Page()
+            self.addCleanup(page.close)
+            page.tools.call("Emulation.setEmulatedMedia",
+                            features=[{"name": "prefers-color-scheme", "value": scheme}])
+            page.open()
+            colours[scheme] = page.js("""[getComputedStyle(document.body).backgroundColor,
+                getComputedStyle(document.querySelector('.window .client')).backgroundColor,
+                getComputedStyle(document.querySelector('.window .label')).color,
+                getComputedStyle(document.querySelector('.window .edit')).backgroundColor]""")
+        self.assertNotEqual(colours["light"][0], colours["dark"][0])
+        self.assertEqual(colours["light"][1:], colours["dark"][1:])
+        self.assertEqual(colours["dark"][1], "rgb(181, 249, 243)")
 
     def test_reckons_in_the_browsers_regional_format(self):
         for language, halves in (("ru-RU", ("1,5", "2,5")), ("en-US", ("1.5", "2.5"))):
