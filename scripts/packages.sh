@@ -20,11 +20,16 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-
   python3-psutil python3-pil python3-pefile wixl msitools faketime)
 # The browser build (Debian's emscripten with its prebuilt libraries), the
 # core's tests under node, and the toolkit's suites and the site's tests in
-# headless Chromium, driven over its DevTools protocol (python3-websocket),
-# with the labels' serif font; without recommends, which would add d3 and
-# numpy, and a desktop's worth of packages to chromium.
+# headless Chromium, driven over its DevTools protocol (python3-websocket) and
+# by playwright-core (the browser end-to-end tests, their npm packages
+# installed by tests/web/npm-ci.sh), with the labels' serif font; without
+# recommends, which would add d3 and numpy, and a desktop's worth of packages
+# to chromium.
 WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest
   chromium python3-websocket fonts-liberation2)
+# npm: Debian's nodejs comes without it; NodeSource's nodejs has its own
+# and conflicts with Debian's npm package.
+command -v npm >/dev/null || WEB_PACKAGES+=(npm)
 # The release checks: hardening-check (devscripts) on the packaged program,
 # and diffoscope for what differs between two builds of the packages
 # (tests/reproducible/); installed without recommends, which would add

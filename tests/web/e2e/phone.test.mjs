@@ -1,0 +1,83 @@
+// On a phone (390 x 844 CSS px, touch): the window scaled down as a whole to
+// the viewport's width, everything of it in view, and the boxes usable by
+// tapping and typing.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { boxTexts, boxes, focused, launch, open, readMessageBox, serveSite, startButton,
+  waitBoxGone, waitResult } from '../lib/page.mjs';
+import { errorText, readLayout, resultLine } from '../lib/texts.mjs';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+  hasTouch: true, locale: 'ru-RU' };
+const layout = readLayout();
+
+let browser;
+let server;
+before(async () => {
+  [browser, server] = await Promise.all([launch(), serveSite()]);
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('the window scaled down as a whole, all of it in the viewport', async () => {
+  const { context, page } = await open(browser, server, PHONE);
+  const read = await page.evaluate(() => {
+    const rect = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    return {
+      viewport: [document.documentElement.clientWidth, innerHeight],
+      scrollWidth: document.documentElement.scrollWidth,
+      window: rect(document.querySelector('.window')),
+      client: rect(document.querySelector('.window .client')),
+      controls: [...document.querySelectorAll('.window .client > *')].map(rect),
+    };
+  });
+  assert.deepEqual(read.viewport, [390, 844], 'the page is laid out at the device width');
+  assert.ok(read.scrollWidth <= 390, `nothing to scroll sideways (${read.scrollWidth} px wide)`);
+  const inView = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= 390.5 && r.bottom <= 844.5;
+  assert.ok(inView(read.window), `the window ${JSON.stringify(read.window)} in view`);
+  const scale = read.client.width / layout.clientWidth;
+  assert.ok(scale <= 390 / layout.clientWidth + 1e-3 && scale > 0.5,
+    `scaled to the width (by ${scale})`);
+  assert.ok(Math.abs(read.client.height / layout.clientHeight - scale) < 1e-3,
+    'the same scale in both directions');
+  layout.controls.forEach((want, i) => {
+    const got = read.controls[i];
+    const expected = [
+      read.client.left + want.left * scale, read.client.top + want.top * scale,
+      want.width * scale, want.height * scale];
+    const actual = [got.left, got.top, got.width, got.height];
+    assert.ok(actual.every((v, k) => Math.abs(v - expected[k]) < 1), `${want.name} at ` +
+      `${actual.map((v) => v.toFixed(1))}, scaled from the layout: ${expected.map((v) => v.toFixed(1))}`);
+    // The result line runs 8 px past the client area, which cuts it off.
+    if (want.name !== 'Label4') assert.ok(inView(got), `${want.name} in view`);
+  });
+  await context.close();
+});
+
+test('boxes taken by tapping and typing, Start by a tap, and the error box fits', async () => {
+  const { context, page } = await open(browser, server, PHONE);
+  const entries = ['-9', '39', '21'];
+  for (const [i, entry] of entries.entries()) {
+    await boxes(page).nth(i).tap();
+    assert.equal(await focused(page), `Edit${i + 1}`, `a tap on box ${i + 1} puts the focus in it`);
+    await page.keyboard.type(entry);
+  }
+  assert.deepEqual(await boxTexts(page), entries);
+  await startButton(page).tap();
+  await waitResult(page, resultLine('15', '6', '30'));
+  await boxes(page).nth(1).tap();
+  await page.keyboard.type('x');
+  await startButton(page).tap();
+  assert.equal((await readMessageBox(page)).dataText, errorText('39x'));
+  const box = await page.locator('dialog.message-box').boundingBox();
+  assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 390 && box.y + box.height <= 844,
+    `the error box ${JSON.stringify(box)} in view`);
+  await page.locator('dialog.message-box button[value="ok"]').tap();
+  await waitBoxGone(page);
+  await context.close();
+});
