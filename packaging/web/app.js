@@ -30,6 +30,18 @@ var Module = {
   },
 };
 
+// The number data of the user's language takes the browser tens of
+// milliseconds to load the first time it is asked for. Have it loaded while
+// the program downloads (after project1.js has asked for the .wasm), so that
+// the program's own reading of the regional format at start is quick.
+setTimeout(() => {
+  try {
+    new Intl.NumberFormat(navigator.language).formatToParts(1234567.5);
+  } catch (e) {
+    // The program reads the format again, and goes on without it as well.
+  }
+});
+
 if ("serviceWorker" in navigator && location.protocol !== "file:") {
   window.addEventListener("load", () => {
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("No offline copy:", e));
