@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 if [ "${1:-}" = --web ]; then
-  ensure_packages --no-recommends "${WEB_PACKAGES[@]}"
+  ensure_web_packages
   cmake --preset web
   cmake --build --preset web -j"$(nproc)" --target site
   port=${PROJECT1_WEB_PORT:-8000}

@@ -28,14 +28,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # cannot run a sanitized program.
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE 'packaging|valgrind'
 
-# preset_stage LABEL PRESET PACKAGE...: installs the packages (without
-# recommends), then configures, builds and tests the preset, and says how long
-# each step took.
+# preset_stage LABEL PRESET COMMAND...: runs the command that installs the
+# stage's packages, then configures, builds and tests the preset, and says how
+# long each step took.
 preset_stage() {
   local label=$1 preset=$2 start installed built
   shift 2
   start=$SECONDS
-  ensure_packages --no-recommends "$@"
+  "$@"
   installed=$SECONDS
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j"$jobs"
@@ -46,10 +46,10 @@ preset_stage() {
 }
 
 echo "== Windows build (mingw-w64) and its tests under Wine =="
-preset_stage Windows windows "${WINDOWS_PACKAGES[@]}"
+preset_stage Windows windows ensure_packages --no-recommends "${WINDOWS_PACKAGES[@]}"
 
 echo "== browser build (emscripten): the core under node, the window and the site in Chromium =="
-preset_stage Web web "${WEB_PACKAGES[@]}"
+preset_stage Web web ensure_web_packages
 
 echo "== the packages built twice, in two folders, and compared =="
 /usr/bin/python3 tests/reproducible/check_reproducible.py --jobs "$jobs"

@@ -27,9 +27,6 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-
 # to chromium.
 WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest
   chromium python3-websocket fonts-liberation2)
-# npm: Debian's nodejs comes without it; NodeSource's nodejs has its own
-# and conflicts with Debian's npm package.
-command -v npm >/dev/null || WEB_PACKAGES+=(npm)
 # The release checks: hardening-check (devscripts) on the packaged program,
 # and diffoscope for what differs between two builds of the packages
 # (tests/reproducible/); installed without recommends, which would add
@@ -57,4 +54,12 @@ ensure_packages() {
     echo "Install them with:  sudo apt-get install -y ${apt_options[*]} ${missing[*]}" >&2
     exit 1
   fi
+}
+
+# ensure_web_packages: WEB_PACKAGES, then npm where node came without it.
+# Debian's nodejs has no npm; NodeSource's brings its own and conflicts with
+# Debian's npm package, so which one is needed shows only once nodejs is in.
+ensure_web_packages() {
+  ensure_packages --no-recommends "${WEB_PACKAGES[@]}"
+  command -v npm >/dev/null || ensure_packages --no-recommends npm
 }

@@ -16,7 +16,7 @@ build=$(realpath -m "${1:-$root/build-web}")
 runs=${RUNS:-30}
 
 . "$root/scripts/packages.sh"
-ensure_packages --no-recommends "${WEB_PACKAGES[@]}"
+ensure_web_packages
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   if [ "$build" = "$root/build-web" ]; then
