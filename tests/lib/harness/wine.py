@@ -34,7 +34,7 @@ from . import x11
 from .processes import end_pid, end_process, runs_program
 from .runner import existing_path, folder
 from .waiting import HarnessError, wait_for
-from .xvfb import start_xvfb
+from .xvfb import SCREEN, start_xvfb
 
 SCRIPTS = pathlib.Path(__file__).resolve().parents[3] / "scripts"
 
@@ -153,9 +153,10 @@ class WineSession:
     starts, the programs and the probe alike (xdotool keeps a UTF-8 one).
     Each Wine process writes its user's locale into the prefix's registry as
     it starts, and a program reads its number format from there: while one
-    starts, no Wine process of another locale may."""
+    starts, no Wine process of another locale may. `screen`: the size of the
+    session's own X server (WIDTHxHEIGHTxDEPTH), where there is no shared one."""
 
-    def __init__(self, wine_root, probe=None, workdir=None, locale=None):
+    def __init__(self, wine_root, probe=None, workdir=None, locale=None, screen=SCREEN):
         self.wine_root = pathlib.Path(wine_root).resolve()
         self.locale = locale
         self.probe = None if probe is None else pathlib.Path(probe).resolve()
@@ -164,6 +165,7 @@ class WineSession:
         self.programs = []
         self.owns_server = False
         self.xvfb = None  # its own X server, when there is no shared session
+        self.screen = screen
         self.display = None
         self.env = None
         self.wine_env = None
@@ -181,7 +183,7 @@ class WineSession:
         self.env["PROJECT1_WINE_ROOT"] = str(self.wine_root)
         self.display = shared_display(self.wine_root)
         if self.display is None:
-            self.xvfb, self.display = start_xvfb(self.workdir / "xvfb.log")
+            self.xvfb, self.display = start_xvfb(self.workdir / "xvfb.log", self.screen)
         self.env["DISPLAY"] = self.display
         try:
             out = _wine_session_script("start", self.wine_root, self.env)
