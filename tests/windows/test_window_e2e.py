@@ -53,6 +53,15 @@ def box_text(entry):
     return error_text(entry)
 
 
+def cut_in_the_middle(entry):
+    """The error box's text for an entry that makes its first line longer
+    than 17 rows of 80 cells, as the box shortens it: the first 12 rows
+    (960 cells) of that line, a line holding "…", the last 4 rows (320
+    cells) of it, then the blank line and the two about the buttons."""
+    first = '"%s" is an invalid float.' % entry
+    return harness.error_box_text(first[:960] + "\r…\r" + first[-320:])
+
+
 # The result line for entries 1, 2 and 4 (day 1.5, month 2.5, age 3) in each
 # locale LocaleTest runs in.
 DECIMAL_SEPARATOR = {"ru_RU.UTF-8": ",", "de_DE.UTF-8": ",", "en_US.UTF-8": "."}
@@ -352,6 +361,49 @@ class ErrorBoxTest(WindowSession):
         self.assertEqual(focused and focused["id"], IDOK)
         self.assertEqual(box["pid"], self.window["pid"])
         self.assertEqual(len([c for c in box["children"] if c["class"] == "Button"]), 2)
+
+    def test_the_box_holds_the_message_exactly_and_fits_the_screen(self):
+        # Rows: what the first box holds, the text the error box holds for
+        # it, character for character, and whether the box must fit on the
+        # screen. Up to 20 rows of 80 cells the text is the message itself:
+        # the first line of the message of 1337 characters takes 17 full
+        # rows, the blank line and the two about the buttons the other three.
+        # Past the limit the text keeps its first 12 rows and its last 7,
+        # with a line holding "…" between. Wine's box wraps lines at blanks
+        # only: one unbroken word makes it as wide as the word, and those
+        # rows are measured, not held to the screen.
+        words = "xxxxxxxxx " * 160  # 1600 cells
+        at_limit = words[:1337]
+        rows = (("tab_inside", "a\tb", box_text("a\tb"), True),
+                ("79_cells", "x" * 79, box_text("x" * 79), True),
+                ("control_character", "\x01", box_text("\x01"), True),
+                ("20_full_rows_of_words_at_the_limit", at_limit, box_text(at_limit), True),
+                ("1600_cells_of_words_cut_in_the_middle", words, cut_in_the_middle(words), True),
+                ("20_full_rows_of_one_word_at_the_limit", "x" * 1337, box_text("x" * 1337), False),
+                ("1600_cells_of_one_word_cut_in_the_middle", "x" * 1600,
+                 cut_in_the_middle("x" * 1600), False))
+        width, height = map(int, self.session.xdotool("getdisplaygeometry").split())
+        for row, entry, expected, fits in rows:
+            with self.subTest(row):
+                self.assertTrue(self.session.set_text(self.controls["Edit1"], entry))
+                self.text_becomes("Edit1", entry)
+                self.click(self.controls["Edit1"])
+                self.session.key("Return")
+                box, by_id = self.box()
+                self.session.click_button(by_id[IDOK])
+                self.assertBecomes(lambda: self.session.window(box["hwnd"]) is None,
+                                   "the box to go")
+                self.assertEqual(by_id[BOX_TEXT_ID]["text"], expected)
+                x, y, w, h = box["rect"]
+                print("%s: box %dx%d at %d,%d, its text %dx%d, on a screen of %dx%d" % (
+                    row, w, h, x, y, *by_id[BOX_TEXT_ID]["rect"][2:], width, height))
+                if not fits:
+                    continue
+                for name, rect in (("box", box["rect"]), ("OK", by_id[IDOK]["rect"]),
+                                   ("Cancel", by_id[IDCANCEL]["rect"])):
+                    left, top, w, h = rect
+                    self.assertTrue(left >= 0 and top >= 0 and left + w <= width and
+                                    top + h <= height, "%s at %s, off the screen" % (name, rect))
 
     def test_ok_keeps_the_window_as_it_was_and_a_corrected_entry_works(self):
         self.fill_all("-9", "39", "21")

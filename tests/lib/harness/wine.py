@@ -27,6 +27,7 @@ import json
 import os
 import pathlib
 import signal
+import struct
 import subprocess
 import tempfile
 
@@ -274,6 +275,15 @@ class WineSession:
     def click_button(self, control):
         """Posts BM_CLICK to a button; returns at once even if a modal box follows."""
         return self.inspect("click", control["hwnd"])["posted"]
+
+    def set_text(self, control, text):
+        """Sets a control's text (WM_SETTEXT), whatever characters it holds:
+        all but printable ASCII travel as \\uXXXX, one a UTF-16 unit."""
+        data = text.encode("utf-16-le")
+        units = struct.unpack("<%dH" % (len(data) // 2), data)
+        escaped = "".join(chr(u) if 0x20 <= u <= 0x7E and u != 0x5C else "\\u%04x" % u
+                          for u in units)
+        return self.inspect("settext", control["hwnd"], escaped)["set"]
 
     # --- keyboard and mouse ------------------------------------------------------
     def xdotool(self, *args):
