@@ -131,7 +131,7 @@ class DpiTest(unittest.TestCase):
                     dpi, "%dx%d" % tuple(window["client"][2:]), "%d,%d" % tuple(window["rect"][:2]),
                     controls["Edit1"]["in_client"], label_ink.get("Label1", "-"),
                     "%s/%s" % box_ink.get("Edit1", ("-", "-"))))
-        print("\n".join(table))
+        print("\n" + "\n".join(table))
 
 
 def arguments(parser):
