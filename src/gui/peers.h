@@ -72,7 +72,9 @@ using TPeerEvent = std::function<void()>;
 // go no further.
 using TPeerKeyEvent = std::function<bool()>;
 
-// What every control's native object does: its place and its font.
+// What every control's native object does: its place and its font. Places,
+// sizes and font heights are in layout units, 96 to a logical inch; the
+// backend shows them at its screen's scale and reads them back in them.
 class TControlPeer {
  public:
   virtual ~TControlPeer() = default;

@@ -281,6 +281,31 @@ class NoWindowManagerTest(E2ETest):
             self.assertEqual(s.wait_exit(timeout=5), 0)
 
 
+class ScaleFactorTest(E2ETest):
+    """Under QT_SCALE_FACTOR the window is the designed one times the factor:
+    its place and its client area on the X screen, on a bare X server (no
+    window manager moves it) as large as a 192-DPI monitor. Each row's
+    figures are printed."""
+
+    WINDOW_MANAGER = False
+    SCREEN = "2560x2048x24"
+    DESIGNED = (304, 116, 498, 520)
+    ROWS = [("1", 1.0), ("1.5", 1.5), ("2", 2.0)]
+
+    def test_window_is_the_design_times_the_factor(self):
+        for factor, scale in self.ROWS:
+            with self.subTest(QT_SCALE_FACTOR=factor), \
+                    self.session(env={"QT_SCALE_FACTOR": factor}, screen=self.SCREEN) as s:
+                shown = s.window_geometry()
+                print("QT_SCALE_FACTOR=%s: client area %dx%d at %d,%d" % (
+                    factor, shown[2], shown[3], shown[0], shown[1]))
+                for got, designed in zip(shown, self.DESIGNED):
+                    self.assertLessEqual(abs(got - designed * scale), 1,
+                                         "%s, not %s x %s" % (shown, self.DESIGNED, factor))
+                s.close_window("delete")
+                self.assertEqual(s.wait_exit(timeout=5), 0)
+
+
 class CaptionTest(E2ETest):
     """The error box's caption is the executable's own name, without folder
     and extension."""

@@ -280,6 +280,12 @@ class LongPasteTest(RobustnessTest):
         ("1 MB of short lines", megabyte_of("a\n")),
         ("a column of 100 numbers, one a line", "\n".join(map(str, range(1, 101)))),
         ("a NUL character", "12\0ab"),
+        # The error box's limit: the message of 1337 characters takes 20
+        # full rows of 80 cells with the lines about the buttons, and is
+        # shown whole; 1600 are cut in the middle.
+        ("20 full rows of one unbroken word, shown whole", "x" * 1337),
+        ("1600 cells of one unbroken word", "x" * 1600),
+        ("20 full rows of words, shown whole", ("xxxxxxxxx " * 134)[:1337]),
     ]
 
     def test_long_paste(self):
@@ -313,7 +319,7 @@ class LongPasteTest(RobustnessTest):
         # A NUL cannot cross the accessibility bus: the box names it by its
         # picture there.
         expected = error_text(text.replace("\0", "\u2400"))
-        if len(text) < 80:
+        if len(text) < 80 or name.endswith("shown whole"):
             self.assertEqual(box.text, expected)
         else:
             # Too long for any screen: the middle is left out, the text

@@ -10,6 +10,10 @@
 //                                 in the thread of window HWND
 //   probe OUT.json click HWND     posts BM_CLICK to a button
 //   probe OUT.json close HWND     posts WM_CLOSE to a window
+//   probe OUT.json settext HWND TEXT
+//                                 sets a control's text (WM_SETTEXT); \uXXXX
+//                                 in TEXT stands for that UTF-16 unit, so
+//                                 that tabs and control characters travel
 //
 // Actions are posted, not sent, so that they return at once even when the
 // window's thread then runs a modal loop (an error box). The report is UTF-8
@@ -236,9 +240,30 @@ bool ParseWindow(const wchar_t* text, HWND* window) {
   return IsWindow(*window);
 }
 
+// TEXT with each \uXXXX made the UTF-16 unit it names.
+std::wstring Unescaped(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\\' && i + 5 < text.size() && text[i + 1] == L'u') {
+      const std::wstring digits = text.substr(i + 2, 4);
+      wchar_t* end = nullptr;
+      const unsigned long unit = std::wcstoul(digits.c_str(), &end, 16);
+      if (digits.size() == 4 && end == digits.c_str() + 4) {
+        out += static_cast<wchar_t>(unit);
+        i += 5;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 int Usage() {
-  std::fputs("usage: probe OUT.json list [--all] | focused HWND | click HWND | close HWND\n",
-             stderr);
+  std::fputs(
+      "usage: probe OUT.json list [--all] | focused HWND | click HWND | close HWND |"
+      " settext HWND TEXT\n",
+      stderr);
   return 1;
 }
 
@@ -265,6 +290,20 @@ int wmain(int argc, wchar_t** argv) {
                                               : PostMessageW(window, WM_CLOSE, 0, 0);
       report = posted ? "{\"posted\": true}\n" : "{\"posted\": false}\n";
     }
+  } else if (command == L"settext") {
+    if (argc != 5) return Usage();
+    HWND window = nullptr;
+    if (!ParseWindow(argv[3], &window)) {
+      std::fputs("probe: no such window\n", stderr);
+      return 2;
+    }
+    const std::wstring text = Unescaped(argv[4]);
+    DWORD_PTR done = 0;
+    const bool set =
+        SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                            SMTO_ABORTIFHUNG, 5000, &done) &&
+        done == TRUE;
+    report = set ? "{\"set\": true}\n" : "{\"set\": false}\n";
   } else {
     return Usage();
   }

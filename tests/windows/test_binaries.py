@@ -125,6 +125,21 @@ class ResourcesTest(unittest.TestCase):
                 self.assertEqual(level.get("level"), "asInvoker")
                 self.assertEqual(level.get("uiAccess"), "false")
 
+    def test_manifest_asks_for_per_monitor_dpi_awareness(self):
+        settings = {"a3": "urn:schemas-microsoft-com:asm.v3",
+                    "s5": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                    "s16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+        for exe in ARGS.resources:
+            with self.subTest(exe=exe):
+                root = ElementTree.fromstring(wrestool(exe, "--type=24", "--name=1", "--raw"))
+                windows = root.find("a3:application/a3:windowsSettings", settings)
+                self.assertIsNotNone(windows, "no windowsSettings")
+                self.assertEqual(windows.findtext("s5:dpiAware", namespaces=settings), "true/pm")
+                self.assertEqual(
+                    [v.strip() for v in
+                     windows.findtext("s16:dpiAwareness", namespaces=settings).split(",")],
+                    ["PerMonitorV2", "PerMonitor"])
+
     def test_version_information(self):
         major, minor, patch = (int(n) for n in ARGS.version.split("."))
         for exe in ARGS.resources:
@@ -152,6 +167,19 @@ class ResourcesTest(unittest.TestCase):
                 self.assertEqual(table.LangID.decode("ascii").upper(),
                                  "%04X%04X" % (language, codepage))
                 self.assertEqual(codepage, 1200)
+
+    def test_every_resource_is_in_the_language_of_the_version_information(self):
+        for exe in ARGS.resources:
+            pe = portable_executable(exe, "RESOURCE")
+            blocks = {block.Key: block for block in pe.FileInfo[0]}
+            language, _ = (int(n, 16) for n in
+                           blocks[b"VarFileInfo"].Var[0].entry[b"Translation"].split())
+            self.assertEqual(language, 0x0419, "Russian")
+            for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+                for name in kind.directory.entries:
+                    for entry in name.directory.entries:
+                        with self.subTest(exe=exe, type=kind.id, name=str(name.name or name.id)):
+                            self.assertEqual(entry.id, language)
 
 
 def arguments(parser):

@@ -3,8 +3,8 @@
 with no window manager, driven with the real keyboard and mouse (xdotool) and
 read back through the probe.
 
-    test_window_e2e.py --exe project1.exe --probe probe.exe --wine-root ROOT
-        [--artifacts DIR] [--locale LC_ALL] [unittest arguments]
+    test_window_e2e.py --exe project1.exe --box-exe message_box.exe --probe probe.exe
+        --wine-root ROOT [--artifacts DIR] [--locale LC_ALL] [unittest arguments]
 
 Without --locale every class but LocaleTest runs, with checks that hold in
 any locale. With it (e.g. `--locale ru_RU.UTF-8 LocaleTest`) the program and
@@ -27,6 +27,9 @@ from harness.wine import BOX_CLASS, BOX_TEXT_ID, IDCANCEL, IDOK  # noqa: E402
 
 ARGS = None
 CAPTION = harness.TITLE
+# The caption of the system's own box, which the program's boxes are
+# compared with (message_box.exe): as the program's.
+CAPTION_OF_BOX = "project1"
 WINDOW_COLOUR = (181, 249, 243)
 FUCHSIA = (255, 0, 255)
 
@@ -51,6 +54,15 @@ Z_ORDER = ["Label1", "Edit1", "Label2", "Edit2", "Label3", "Edit3", "Button1", "
 def box_text(entry):
     """The error box's text, as its static control holds it."""
     return error_text(entry)
+
+
+def cut_in_the_middle(entry):
+    """The error box's text for an entry that makes its first line longer
+    than 17 rows of 80 cells, as the box shortens it: the first 12 rows
+    (960 cells) of that line, a line holding "…", the last 4 rows (320
+    cells) of it, then the blank line and the two about the buttons."""
+    first = '"%s" is an invalid float.' % entry
+    return harness.error_box_text(first[:960] + "\r…\r" + first[-320:])
 
 
 # The result line for entries 1, 2 and 4 (day 1.5, month 2.5, age 3) in each
@@ -353,6 +365,77 @@ class ErrorBoxTest(WindowSession):
         self.assertEqual(box["pid"], self.window["pid"])
         self.assertEqual(len([c for c in box["children"] if c["class"] == "Button"]), 2)
 
+    def system_box_size(self, text):
+        """The size of the system's own error box for a text (message_box.exe,
+        MessageBoxW with no hook), captioned as the program's."""
+        program = self.session.start(ARGS.box_exe, CAPTION_OF_BOX, text, timeout=60)
+        try:
+            box, by_id = self.box(CAPTION_OF_BOX, timeout=30)
+            self.assertEqual(by_id[BOX_TEXT_ID]["text"], text, "the system's box's text")
+            self.session.click_button(by_id[IDCANCEL])
+            self.assertEqual(program.wait(15), IDCANCEL)
+            return box["rect"][2:]
+        finally:
+            program.kill()
+
+    def test_the_box_holds_the_message_exactly_and_fits_the_screen(self):
+        # Rows: what the first box holds, the text the error box holds for
+        # it, character for character, and whether the box is the one the
+        # system makes for that text. Up to 20 rows of 80 cells the text is
+        # the message itself: the first line of the message of 1337
+        # characters takes 17 full rows, the blank line and the two about the
+        # buttons the other three. Past the limit the text keeps its first 12
+        # rows and its last 7, with a line holding "…" between. The system's
+        # box breaks lines at blanks only, and one unbroken word would make
+        # it as wide as the word: the program breaks that word inside,
+        # drawn only, its text control's text the same. Every box is on the
+        # screen, its text above its buttons, all inside it.
+        words = "xxxxxxxxx " * 160  # 1600 cells
+        at_limit = words[:1337]
+        rows = (("tab_inside_as_the_system_makes_it", "a\tb", box_text("a\tb"), True),
+                ("79_cells_as_the_system_makes_it", "x" * 79, box_text("x" * 79), True),
+                ("control_character_as_the_system_makes_it", "\x01", box_text("\x01"), True),
+                ("20_full_rows_of_words_at_the_limit_as_the_system_makes_it", at_limit,
+                 box_text(at_limit), True),
+                ("1600_cells_of_words_cut_in_the_middle_as_the_system_makes_it", words,
+                 cut_in_the_middle(words), True),
+                ("20_full_rows_of_one_word_at_the_limit_broken_on_the_screen", "x" * 1337,
+                 box_text("x" * 1337), False),
+                ("1600_cells_of_one_word_cut_in_the_middle_broken_on_the_screen", "x" * 1600,
+                 cut_in_the_middle("x" * 1600), False))
+        width, height = map(int, self.session.xdotool("getdisplaygeometry").split())
+        for row, entry, expected, as_the_system in rows:
+            with self.subTest(row):
+                self.assertTrue(self.session.set_text(self.controls["Edit1"], entry))
+                self.text_becomes("Edit1", entry)
+                self.click(self.controls["Edit1"])
+                self.session.key("Return")
+                box, by_id = self.box()
+                self.session.click_button(by_id[IDOK])
+                self.assertBecomes(lambda: self.session.window(box["hwnd"]) is None,
+                                   "the box to go")
+                text = by_id[BOX_TEXT_ID]
+                self.assertEqual(text["text"], expected)
+                x, y, w, h = box["rect"]
+                print("%s: box %dx%d at %d,%d, its text %dx%d, on a screen of %dx%d" % (
+                    row, w, h, x, y, *text["rect"][2:], width, height))
+                self.assertTrue(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+                                "the box at %s, off the screen" % box["rect"])
+                for name, control in (("its text", text), ("OK", by_id[IDOK]),
+                                      ("Cancel", by_id[IDCANCEL])):
+                    left, top, cw, ch = control["rect"]
+                    self.assertTrue(left >= x and top >= y and left + cw <= x + w and
+                                    top + ch <= y + h,
+                                    "%s at %s, outside the box at %s" % (
+                                        name, control["rect"], box["rect"]))
+                text_bottom = text["rect"][1] + text["rect"][3]
+                for name in ("OK", "Cancel"):
+                    top = by_id[IDOK if name == "OK" else IDCANCEL]["rect"][1]
+                    self.assertGreaterEqual(top, text_bottom, "%s under the text" % name)
+                if as_the_system:
+                    self.assertEqual(self.system_box_size(expected), [w, h],
+                                     "the size of the system's own box for the text")
+
     def test_ok_keeps_the_window_as_it_was_and_a_corrected_entry_works(self):
         self.fill_all("-9", "39", "21")
         self.session.key("Return")
@@ -451,6 +534,8 @@ class LocaleTest(WindowSession):
 
 def arguments(parser):
     parser.add_argument("--exe", required=True, type=harness.existing_path)
+    parser.add_argument("--box-exe", required=True, type=harness.existing_path,
+                        help="message_box.exe: the system's own error box for a text")
     harness.wine.add_arguments(parser, artifacts="windows-e2e-artifacts")
     parser.add_argument("--locale", choices=sorted(DECIMAL_SEPARATOR))
 

@@ -22,7 +22,9 @@ class ButtonPeer final : public FocusPeer<TButtonPeer> {
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
   void SetHint(const std::string& hint) override {
-    if (tooltip_ == nullptr && hint.empty()) return;
+    // Without the common controls there is no tooltip: the hint is not
+    // shown, the button works.
+    if (tooltip_ == nullptr && (hint.empty() || !CommonControls())) return;
     if (tooltip_ == nullptr)
       tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

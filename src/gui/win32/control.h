@@ -7,16 +7,17 @@
 #include "win32.h"
 
 // What every control's peer does with its window, which it owns, and with
-// the font it made for it.
+// the font it made for it: places and fonts come in layout units and are
+// shown at the window's DPI.
 namespace win32 {
 
 template <class Interface>
-class ControlPeer : public Interface, public TWin32Peer {
+class ControlPeer : public Interface, public TWin32Peer, public DpiFollower {
  public:
   explicit ControlPeer(HWND hwnd) : hwnd_(hwnd) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(static_cast<TWin32Peer*>(this)));
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(hwnd_))), FALSE);
   }
   ~ControlPeer() override {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -29,29 +30,47 @@ class ControlPeer : public Interface, public TWin32Peer {
   HWND Handle() const override { return hwnd_; }
 
   void SetBounds(const TBounds& b) override {
-    SetWindowPos(hwnd_, nullptr, b.Left, b.Top, b.Width, b.Height,
+    const UINT dpi = DpiOf(hwnd_);
+    SetWindowPos(hwnd_, nullptr, ToPixels(b.Left, dpi), ToPixels(b.Top, dpi),
+                 ToPixels(b.Width, dpi), ToPixels(b.Height, dpi),
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
   TBounds Bounds() const override {
     RECT r{};
     GetWindowRect(hwnd_, &r);
     MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    const UINT dpi = DpiOf(hwnd_);
+    return {ToLayout(r.left, dpi), ToLayout(r.top, dpi), ToLayout(r.right - r.left, dpi),
+            ToLayout(r.bottom - r.top, dpi)};
   }
-  // A font the system cannot make leaves the one the control has.
   void SetFont(const TPeerFont& font) override {
-    HFONT made = font == TPeerFont{} ? nullptr : NewFont(font);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made ? made : MessageFont()), TRUE);
-    if (font_ != nullptr) DeleteObject(font_);
-    font_ = made;
+    fontAsked_ = font;
+    ShowFont();
+  }
+
+  TBounds LayoutBounds() const override { return Bounds(); }
+  void FollowDpi(const TBounds& layout) override {
+    ShowFont();
+    SetBounds(layout);
   }
 
  protected:
-  HFONT CurrentFont() const { return font_ != nullptr ? font_ : MessageFont(); }
+  HFONT CurrentFont() const { return font_ != nullptr ? font_ : MessageFont(DpiOf(hwnd_)); }
 
   const HWND hwnd_;
 
  private:
+  // The font at the window's DPI; one the system cannot make leaves the
+  // GUI font.
+  void ShowFont() {
+    const UINT dpi = DpiOf(hwnd_);
+    HFONT made = fontAsked_ == TPeerFont{} ? nullptr : NewFont(fontAsked_, dpi);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made ? made : MessageFont(dpi)), TRUE);
+    if (font_ != nullptr) DeleteObject(font_);
+    font_ = made;
+  }
+
+  TPeerFont fontAsked_;
   HFONT font_ = nullptr;
 };
 

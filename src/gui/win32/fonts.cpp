@@ -37,16 +37,19 @@ BYTE Pitch(TFontPitch pitch) {
 
 }  // namespace
 
-HFONT NewFont(const TPeerFont& font) {
+HFONT NewFont(const TPeerFont& font, UINT dpi) {
   LOGFONTW logFont{};
-  GetObjectW(MessageFont(), sizeof logFont, &logFont);
+  GetObjectW(MessageFont(dpi), sizeof logFont, &logFont);
   if (!font.Family.empty()) {
     const std::wstring face = Widen(font.Family);
     lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
   }
   // The system's sign rule: negative for the characters' height, positive
   // for the cell's.
-  if (font.Pixels > 0) logFont.lfHeight = font.IncludesLeading ? font.Pixels : -font.Pixels;
+  if (font.Pixels > 0) {
+    const int pixels = ToPixels(font.Pixels, dpi);
+    logFont.lfHeight = font.IncludesLeading ? pixels : -pixels;
+  }
   logFont.lfWidth = 0;
   logFont.lfCharSet =
       font.Script == TFontScript::Cyrillic ? RUSSIAN_CHARSET : static_cast<BYTE>(DEFAULT_CHARSET);

@@ -44,8 +44,11 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
     window_.Name(hwnd_,
                  control != nullptr ? dynamic_cast<TWin32Peer&>(*control).Handle() : nullptr);
   }
+  // In pixels: the text is measured in the font as shown.
   void FitToCaption() override {
-    RECT r = {0, 0, Bounds().Width, 0};
+    RECT shown{};
+    GetClientRect(hwnd_, &shown);
+    RECT r = {0, 0, shown.right, 0};
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, CurrentFont());
     const std::wstring text = WindowText(hwnd_);

@@ -1,5 +1,8 @@
 // The Win32 toolkit: the common controls, the GUI font, the window class and
 // the event loop.
+#include <utility>
+#include <vector>
+
 #include "errors.h"
 #include "win32.h"
 
@@ -8,7 +11,13 @@ namespace win32 {
 namespace {
 
 TToolkitSetup setup;
-HFONT messageFont = nullptr;
+// The GUI font at each DPI a window of the program has had.
+std::vector<std::pair<UINT, HFONT>> messageFonts;
+bool commonControls = false;
+
+HFONT StockFont() {
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 void Dispatch(MSG& msg) {
   if (PreTranslate(msg)) return;
@@ -20,22 +29,19 @@ class Toolkit final : public TToolkitPeer {
  public:
   explicit Toolkit(const TToolkitSetup& s) {
     setup = s;
-    // Without them the controls are the system's unthemed ones, and a
-    // button's hint is not shown; the program works all the same.
+    // Should the system refuse them, the program goes on: its controls are
+    // the system's unthemed ones and a button's hint is not shown (no
+    // tooltip is made), nothing else is lost.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-      messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
-    if (messageFont == nullptr) messageFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    commonControls = InitCommonControlsEx(&controls) != FALSE;
     if (RegisterWindowClass() == 0)
       throw Exception("The system could not register the program's windows");
   }
   ~Toolkit() override {
     UnregisterWindowClass();
-    if (messageFont != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(messageFont);
-    messageFont = nullptr;
+    for (const auto& [dpi, font] : messageFonts)
+      if (font != StockFont()) DeleteObject(font);
+    messageFonts.clear();
   }
 
   std::unique_ptr<TWindowPeer> NewWindow() override { return win32::NewWindow(); }
@@ -68,8 +74,21 @@ const TToolkitSetup& Setup() {
   return setup;
 }
 
-HFONT MessageFont() {
-  return messageFont;
+HFONT MessageFont(UINT dpi) {
+  for (const auto& [made, font] : messageFonts)
+    if (made == dpi) return font;
+  HFONT font = nullptr;
+  NONCLIENTMETRICSW metrics{};
+  if (NonClientMetricsForDpi(metrics, dpi)) font = CreateFontIndirectW(&metrics.lfMessageFont);
+  // The stock font is the system's at its own DPI: still a font to show
+  // the text in.
+  if (font == nullptr) font = StockFont();
+  messageFonts.emplace_back(dpi, font);
+  return font;
+}
+
+bool CommonControls() {
+  return commonControls;
 }
 
 }  // namespace win32

@@ -20,10 +20,36 @@ HINSTANCE Instance();
 // The toolkit's setup: where errors raised in a window procedure go.
 const TToolkitSetup& Setup();
 
-// The system's GUI font, made when the toolkit starts.
-HFONT MessageFont();
-// A font as the seam describes it; the caller deletes it.
-HFONT NewFont(const TPeerFont& font);
+// The layout's sizes are for 96 dots per inch; a window shows them at its
+// own DPI.
+constexpr UINT kLayoutDpi = 96;
+inline int ToPixels(int layout, UINT dpi) {
+  return MulDiv(layout, static_cast<int>(dpi), static_cast<int>(kLayoutDpi));
+}
+inline int ToLayout(int pixels, UINT dpi) {
+  return MulDiv(pixels, static_cast<int>(kLayoutDpi), static_cast<int>(dpi));
+}
+// The DPI of a window of ours or of one of its controls: the one its
+// top-level window keeps (KeepDpi), else the system's for it.
+UINT DpiOf(HWND hwnd);
+// A top-level window's DPI, as the system last told it (0: ask the system).
+void KeepDpi(HWND topLevel, UINT dpi);
+void ForgetDpi(HWND topLevel);
+// The system's metrics, its fonts, frames and icons at a DPI.
+int MetricForDpi(int index, UINT dpi);
+bool NonClientMetricsForDpi(NONCLIENTMETRICSW& metrics, UINT dpi);
+void AdjustFrameForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
+// The caller destroys it; nullptr where the program has no such icon.
+HICON LoadIconForDpi(const wchar_t* name, int widthMetric, int heightMetric, UINT dpi);
+
+// The system's GUI font at a DPI, made when first asked for; the toolkit
+// deletes it.
+HFONT MessageFont(UINT dpi);
+// A font as the seam describes it, its size in layout units shown at dpi;
+// the caller deletes it.
+HFONT NewFont(const TPeerFont& font, UINT dpi);
+// Whether the common controls are there (the button's hint needs them).
+bool CommonControls();
 
 inline COLORREF ToColorRef(const TRgb& rgb) {
   return RGB(rgb.Red, rgb.Green, rgb.Blue);
@@ -60,6 +86,17 @@ Peer* PeerOf(HWND hwnd) {
 
 // A control of a window, with an id of its own.
 HWND NewChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle = 0);
+
+// A control of ours, shown anew at its window's new DPI: its place and font
+// are in layout units, which stay.
+class DpiFollower {
+ public:
+  virtual ~DpiFollower() = default;
+  // Where it is, in the layout units of the DPI it is shown at now.
+  virtual TBounds LayoutBounds() const = 0;
+  // Its font and its place again, at the DPI its window has now.
+  virtual void FollowDpi(const TBounds& layout) = 0;
+};
 
 // A control of ours that takes the focus, told when it got it.
 class FocusNotified {

@@ -25,30 +25,74 @@ HWND NewTopLevel() {
   HWND hwnd = CreateWindowExW(0, kWindowClass, L"", StyleFor({}), CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), nullptr);
   if (hwnd == nullptr) throw Exception("The system could not make a window");
+  KeepDpi(hwnd, 0);  // the DPI it was made at; WM_DPICHANGED tells the next
   return hwnd;
 }
 
+// The window's icons at its DPI, which it owns.
+class WindowIcons {
+ public:
+  explicit WindowIcons(HWND window) : window_(window) {}
+  ~WindowIcons() {
+    SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
+    Destroy();
+  }
+  WindowIcons(const WindowIcons&) = delete;
+  WindowIcons& operator=(const WindowIcons&) = delete;
+
+  // An icon that cannot be loaded leaves the window class's, made at the
+  // system's DPI, or where there is none the system's default icon: the
+  // window is only less sharp in its title bar.
+  void Load(UINT dpi) {
+    HICON big = LoadIconForDpi(L"MAINICON", SM_CXICON, SM_CYICON, dpi);
+    HICON small = LoadIconForDpi(L"MAINICON", SM_CXSMICON, SM_CYSMICON, dpi);
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    Destroy();
+    big_ = big;
+    small_ = small;
+  }
+
+ private:
+  void Destroy() {
+    if (big_ != nullptr) DestroyIcon(big_);
+    if (small_ != nullptr) DestroyIcon(small_);
+    big_ = small_ = nullptr;
+  }
+
+  const HWND window_;
+  HICON big_ = nullptr;
+  HICON small_ = nullptr;
+};
+
 class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
  public:
-  WindowPeer() : ControlPeer(NewTopLevel()) {}
+  WindowPeer() : ControlPeer(NewTopLevel()) { icons_.Load(DpiOf(hwnd_)); }
+  ~WindowPeer() override { ForgetDpi(hwnd_); }
 
   std::unique_ptr<TLabelPeer> NewLabel() override { return win32::NewLabel(*this, hwnd_); }
   std::unique_ptr<TEditPeer> NewEdit() override { return win32::NewEdit(hwnd_); }
   std::unique_ptr<TButtonPeer> NewButton() override { return win32::NewButton(*this, hwnd_); }
 
-  // The frame at the place given, around a client area of the size given.
+  // The frame at the place given, around a client area of the size given;
+  // both in layout units, as a window of an unaware program would be placed
+  // by the system.
   void SetBounds(const TBounds& b) override {
-    RECT r = {0, 0, b.Width, b.Height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
-    SetWindowPos(hwnd_, nullptr, b.Left, b.Top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const UINT dpi = DpiOf(hwnd_);
+    RECT r = {0, 0, ToPixels(b.Width, dpi), ToPixels(b.Height, dpi)};
+    AdjustFrameForDpi(r, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)),
+                      static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi);
+    SetWindowPos(hwnd_, nullptr, ToPixels(b.Left, dpi), ToPixels(b.Top, dpi), r.right - r.left,
+                 r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   TBounds Bounds() const override {
     RECT frame{}, client{};
     GetWindowRect(hwnd_, &frame);
     GetClientRect(hwnd_, &client);
-    return {frame.left, frame.top, client.right, client.bottom};
+    const UINT dpi = DpiOf(hwnd_);
+    return {ToLayout(frame.left, dpi), ToLayout(frame.top, dpi), ToLayout(client.right, dpi),
+            ToLayout(client.bottom, dpi)};
   }
 
   void SetCaption(const std::string& caption) override { SetText(hwnd_, caption); }
@@ -125,6 +169,23 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
+  // Moved to a screen of another DPI, or the screen's DPI changed: the
+  // controls keep their places and fonts in layout units, shown at the new
+  // DPI, and the window takes the place the system suggests.
+  void DpiChanged(UINT dpi, const RECT& suggested) {
+    std::vector<std::pair<DpiFollower*, TBounds>> controls;
+    for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+      if (auto* control = PeerOf<DpiFollower>(child))
+        controls.emplace_back(control, control->LayoutBounds());
+    KeepDpi(hwnd_, dpi);
+    for (const auto& [control, layout] : controls) control->FollowDpi(layout);
+    icons_.Load(dpi);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
   int ShowCommand() const {
     if (state_ == TWindowState::wsMaximized) return SW_SHOWMAXIMIZED;
     if (state_ == TWindowState::wsMinimized) return SW_SHOWMINIMIZED;
@@ -142,6 +203,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   TPeerEvent onActivate_;
   bool iconic_ = false;
   std::vector<std::pair<HWND, HWND>> names_;  // label, the control it names
+  WindowIcons icons_{hwnd_};
 };
 
 bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -203,6 +265,10 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         if (GetActiveWindow() == hwnd_) Activated();
       }
       return false;
+    case WM_DPICHANGED:
+      DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      result = 0;
+      return true;
     case WM_CLOSE:
       if (onCloseRequest_) onCloseRequest_();
       result = 0;
@@ -232,7 +298,9 @@ ATOM RegisterWindowClass() {
   window.cbSize = sizeof window;
   window.lpfnWndProc = WindowProc;
   window.hInstance = Instance();
-  // Without its icon the window shows the system's; nothing else is lost.
+  // The class's icons, at the system's DPI, are those of a window whose own
+  // cannot be loaded (WindowIcons). Without them too the window shows the
+  // system's default icon; nothing else is lost.
   window.hIcon = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
                                                GetSystemMetrics(SM_CXICON),
                                                GetSystemMetrics(SM_CYICON), LR_SHARED));

@@ -248,10 +248,15 @@ def open_desktop(kind, make):
     return _desktop
 
 
-def desktop(window_manager=None):
+def desktop(window_manager=None, screen=None):
     """The X desktop of this process, started on first use, with or without
-    the window manager as asked (None: as it is; with one at first)."""
-    found = open_desktop(Desktop, lambda: Desktop(window_manager=window_manager is not False))
+    the window manager as asked (None: as it is; with one at first), on a
+    screen of the size asked for (WIDTHxHEIGHTxDEPTH; None: the usual one),
+    which it keeps."""
+    found = open_desktop(Desktop, lambda: Desktop(window_manager=window_manager is not False,
+                                                  screen=screen or SCREEN))
+    if screen is not None and found.screen != screen:
+        raise HarnessError(f"this process's X screen is {found.screen}, not {screen}")
     if window_manager is not None:
         found.set_window_manager(window_manager)
     return found

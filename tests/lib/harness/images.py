@@ -89,3 +89,14 @@ def clip(box, within):
     right = min(box[0] + box[2], within[0] + within[2])
     bottom = min(box[1] + box[3], within[1] + within[3])
     return left, top, max(0, right - left), max(0, bottom - top)
+
+
+def ink_rows(image, box, face, threshold=96):
+    """(first, last): the rows of the box, from its top, that hold ink: a
+    pixel that differs from the face (a colour) by more than threshold, the
+    sum over the channels; None where the box holds none."""
+    x, y, w, h = box
+    colours = _colours(image, box)
+    rows = [i // w for i, p in enumerate(colours)
+            if sum(abs(a - b) for a, b in zip(p, face)) > threshold]
+    return (min(rows), max(rows)) if rows else None

@@ -178,6 +178,8 @@ class Session(SessionBase):
                 as long. Raise it for slow wrappers.
     window_manager -- run the program with openbox (True) or on a bare X
                 server (False)
+    screen   -- the X screen's size, WIDTHxHEIGHTxDEPTH (None: the usual
+                one); the process's desktop keeps the size it started with
     artifacts -- folder for a screenshot and the program's output when a
                 Session block fails (default: $E2E_ARTIFACTS, if set)
     """
@@ -185,14 +187,15 @@ class Session(SessionBase):
     PLATFORM = "xcb"
 
     def __init__(self, program, locale="C.UTF-8", env=None, wrapper=(), timeout=10.0,
-                 window_manager=True, artifacts=None):
+                 window_manager=True, artifacts=None, screen=None):
         super().__init__(program, locale=locale, env=env, wrapper=wrapper, timeout=timeout,
                          artifacts=artifacts)
         self.window_manager = window_manager
+        self.screen = screen
         self.window = None  # X id of the main window
 
     def _open_desktop(self):
-        return desktop(self.window_manager)
+        return desktop(self.window_manager, self.screen)
 
     def _wait_for_window(self):
         self.window = self.wait_for(self._find_main_window, "the main window",

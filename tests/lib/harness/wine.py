@@ -27,6 +27,7 @@ import json
 import os
 import pathlib
 import signal
+import struct
 import subprocess
 import tempfile
 
@@ -34,7 +35,7 @@ from . import x11
 from .processes import end_pid, end_process, runs_program
 from .runner import existing_path, folder
 from .waiting import HarnessError, wait_for
-from .xvfb import start_xvfb
+from .xvfb import SCREEN, start_xvfb
 
 SCRIPTS = pathlib.Path(__file__).resolve().parents[3] / "scripts"
 
@@ -153,9 +154,10 @@ class WineSession:
     starts, the programs and the probe alike (xdotool keeps a UTF-8 one).
     Each Wine process writes its user's locale into the prefix's registry as
     it starts, and a program reads its number format from there: while one
-    starts, no Wine process of another locale may."""
+    starts, no Wine process of another locale may. `screen`: the size of the
+    session's own X server (WIDTHxHEIGHTxDEPTH), where there is no shared one."""
 
-    def __init__(self, wine_root, probe=None, workdir=None, locale=None):
+    def __init__(self, wine_root, probe=None, workdir=None, locale=None, screen=SCREEN):
         self.wine_root = pathlib.Path(wine_root).resolve()
         self.locale = locale
         self.probe = None if probe is None else pathlib.Path(probe).resolve()
@@ -164,6 +166,7 @@ class WineSession:
         self.programs = []
         self.owns_server = False
         self.xvfb = None  # its own X server, when there is no shared session
+        self.screen = screen
         self.display = None
         self.env = None
         self.wine_env = None
@@ -181,7 +184,7 @@ class WineSession:
         self.env["PROJECT1_WINE_ROOT"] = str(self.wine_root)
         self.display = shared_display(self.wine_root)
         if self.display is None:
-            self.xvfb, self.display = start_xvfb(self.workdir / "xvfb.log")
+            self.xvfb, self.display = start_xvfb(self.workdir / "xvfb.log", self.screen)
         self.env["DISPLAY"] = self.display
         try:
             out = _wine_session_script("start", self.wine_root, self.env)
@@ -272,6 +275,15 @@ class WineSession:
     def click_button(self, control):
         """Posts BM_CLICK to a button; returns at once even if a modal box follows."""
         return self.inspect("click", control["hwnd"])["posted"]
+
+    def set_text(self, control, text):
+        """Sets a control's text (WM_SETTEXT), whatever characters it holds:
+        all but printable ASCII travel as \\uXXXX, one a UTF-16 unit."""
+        data = text.encode("utf-16-le")
+        units = struct.unpack("<%dH" % (len(data) // 2), data)
+        escaped = "".join(chr(u) if 0x20 <= u <= 0x7E and u != 0x5C else "\\u%04x" % u
+                          for u in units)
+        return self.inspect("settext", control["hwnd"], escaped)["set"]
 
     # --- keyboard and mouse ------------------------------------------------------
     def xdotool(self, *args):

@@ -1,0 +1,331 @@
+// What only the Win32 backend has, on the program's window: how the result
+// line is painted when its caption changes, and the window at another DPI
+// (WM_DPICHANGED, as the system sends it when the window moves to a screen
+// of another DPI).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// The program's headers before the system's: <windows.h> renames AddForm.
+#include "driver.h"
+#include "forms.h"
+#include "unit1.h"
+//
+#include <windows.h>
+
+#include "native.h"
+#include "utf16.h"
+
+namespace {
+
+constexpr COLORREF kWindowColour = RGB(181, 249, 243);
+
+class MainWindow : public testing::Environment {
+ public:
+  void SetUp() override {
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_TRUE(driver::ShowAndWait(*Form1));
+  }
+  void TearDown() override {
+    Application->Terminate();
+    Application->Run();
+    Form1 = nullptr;
+  }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new MainWindow);
+
+// What a window shows on the screen now, pixel by pixel, row by row.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+
+  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+  bool operator==(const Picture&) const = default;
+};
+
+Picture Shown(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  Picture picture{r.right, r.bottom, {}};
+  HDC dc = GetDC(hwnd);
+  HDC memory = CreateCompatibleDC(dc);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* bgrx = static_cast<const DWORD*>(bits);
+  for (int i = 0; i < r.right * r.bottom; ++i) {
+    const DWORD p = bgrx[i];
+    picture.pixels.push_back(RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF));
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(hwnd, dc);
+  return picture;
+}
+
+// The columns that hold anything but the window's colour: [first, last],
+// or {-1, -1}.
+std::pair<int, int> InkColumns(const Picture& picture) {
+  int first = -1, last = -1;
+  for (int x = 0; x < picture.width; ++x)
+    for (int y = 0; y < picture.height; ++y)
+      if (picture.At(x, y) != kWindowColour) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+int CountOf(const Picture& picture, COLORREF colour) {
+  int n = 0;
+  for (COLORREF p : picture.pixels) n += p == colour;
+  return n;
+}
+
+// Until nothing is left to paint.
+void Settle() {
+  UpdateWindow(NativeHandle(*Form1));
+  driver::ProcessEvents();
+}
+
+// The result line gets a new caption. What the screen shows between the
+// caption set and the next WM_PAINT of the label is its old picture or its
+// new one, never a third: the system's STATIC would draw the new text at
+// once, left-aligned, wrapped and on its own face, before the label draws
+// it centred on the window's colour.
+TEST(ResultLine, ANewCaptionIsPaintedOnlyAsTheFinalPicture) {
+  HWND label = NativeHandle(*Form1->Label4);
+  const std::vector<std::string> captions = {
+      "   День рождения   15   Месяц    6   Ваш возраст   30",
+      // Wider than the label: one line, clipped at both sides, where the
+      // system's drawing would wrap it at its blanks.
+      "   День рождения   1,23456789012346E15   Месяц    -1,23456789012346E15   Ваш возраст   "
+      "1,5E-7",
+      std::string(120, 'W'),
+      "   День рождения   1,5   Месяц    2,5   Ваш возраст   3",
+  };
+  for (const std::string& caption : captions) {
+    SCOPED_TRACE(caption);
+    Settle();
+    const Picture before = Shown(label);
+    Form1->Label4->SetCaption(caption);
+    const Picture between = Shown(label);  // no message handled yet
+    Settle();
+    const Picture after = Shown(label);
+    EXPECT_TRUE(between == before || between == after)
+        << "the label was painted with its new caption before its own painting";
+    EXPECT_NE(after, before) << "the new caption was never painted";
+    // The final picture: ink on the window's colour, centred.
+    EXPECT_GT(CountOf(after, kWindowColour) * 2, static_cast<int>(after.pixels.size()))
+        << "the label's face is not the window's colour";
+    const auto [first, last] = InkColumns(after);
+    ASSERT_GE(first, 0);
+    const int left = first, right = after.width - 1 - last;
+    EXPECT_LE(std::abs(left - right), 4)
+        << "not centred: " << left << " px left, " << right << " px right";
+  }
+  Form1->Label4->SetCaption("");
+  Settle();
+}
+
+// Where the system draws a label after all (a STATIC paints itself on
+// some messages), it asks the window for the colours: the window's own,
+// behind transparent text.
+TEST(ResultLine, TheWindowAnswersTheLabelsColourQuestion) {
+  for (TLabel* label : {Form1->Label1, Form1->Label4}) {
+    HWND hwnd = NativeHandle(*label);
+    HDC dc = GetDC(hwnd);
+    SetBkMode(dc, OPAQUE);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(NativeHandle(*Form1), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(hwnd)));
+    const int mode = GetBkMode(dc);
+    ReleaseDC(hwnd, dc);
+    ASSERT_NE(brush, nullptr);
+    LOGBRUSH colour{};
+    ASSERT_NE(GetObjectW(brush, sizeof colour, &colour), 0);
+    EXPECT_EQ(colour.lbColor, kWindowColour);
+    EXPECT_EQ(mode, TRANSPARENT);
+  }
+}
+
+// --- another DPI -----------------------------------------------------------
+
+template <class Function>
+Function User32(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+std::vector<std::pair<std::string, TControl*>> Controls() {
+  return {{"Label1", Form1->Label1},   {"Label2", Form1->Label2}, {"Label3", Form1->Label3},
+          {"Edit1", Form1->Edit1},     {"Edit2", Form1->Edit2},   {"Edit3", Form1->Edit3},
+          {"Button1", Form1->Button1}, {"Label4", Form1->Label4}};
+}
+
+RECT InClient(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEXTMETRICW MetricsOf(HWND control, HFONT font) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return metrics;
+}
+
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+// The size of an icon's image.
+SIZE IconSize(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return {0, 0};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  const LONG height = info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2;
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, height};
+}
+
+// Tells the window its DPI changed, with the frame the system would suggest
+// for a client area of the layout's size at that DPI, where the window is.
+RECT ChangeDpi(UINT dpi) {
+  HWND window = NativeHandle(*Form1);
+  using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  const auto adjust = User32<Adjust>("AdjustWindowRectExForDpi");
+  RECT frame = {0, 0, MulDiv(498, static_cast<int>(dpi), 96),
+                MulDiv(520, static_cast<int>(dpi), 96)};
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+  if (adjust != nullptr)
+    adjust(&frame, style, FALSE, exStyle, dpi);
+  else
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  RECT now{};
+  GetWindowRect(window, &now);
+  OffsetRect(&frame, now.left - frame.left, now.top - frame.top);
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+  Settle();
+  return frame;
+}
+
+class AtDpi : public testing::TestWithParam<UINT> {
+ protected:
+  void TearDown() override { ChangeDpi(96); }
+};
+
+TEST_P(AtDpi, TheLayoutItsFontsAndIconsAreScaled) {
+  const UINT dpi = GetParam();
+  const double scale = dpi / 96.0;
+  std::vector<std::pair<std::string, TBounds>> layout;
+  for (const auto& [name, control] : Controls())
+    layout.emplace_back(
+        name, TBounds{control->Left(), control->Top(), control->Width(), control->Height()});
+  const RECT suggested = ChangeDpi(dpi);
+  HWND window = NativeHandle(*Form1);
+
+  // The frame where the system suggested (the client area in it is the
+  // system's to work out: Wine draws every frame at the system's DPI), as
+  // large as a window may be on this screen.
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  EXPECT_EQ(frame.left, suggested.left);
+  EXPECT_EQ(frame.top, suggested.top);
+  EXPECT_EQ(frame.right - frame.left,
+            std::min<LONG>(suggested.right - suggested.left, GetSystemMetrics(SM_CXMAXTRACK)));
+  EXPECT_EQ(frame.bottom - frame.top,
+            std::min<LONG>(suggested.bottom - suggested.top, GetSystemMetrics(SM_CYMAXTRACK)));
+
+  const auto controls = Controls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const auto& [name, control] = controls[i];
+    const TBounds& designed = layout[i].second;
+    SCOPED_TRACE(name);
+    HWND hwnd = NativeHandle(*control);
+    const RECT r = InClient(hwnd);
+    EXPECT_NEAR(r.left, designed.Left * scale, 1);
+    EXPECT_NEAR(r.top, designed.Top * scale, 1);
+    EXPECT_NEAR(r.right - r.left, designed.Width * scale, 1);
+    EXPECT_NEAR(r.bottom - r.top, designed.Height * scale, 1);
+    EXPECT_EQ((TBounds{control->Left(), control->Top(), control->Width(), control->Height()}),
+              designed)
+        << "read back in layout units";
+    const TEXTMETRICW metrics = MetricsOf(hwnd, FontOf(hwnd));
+    RECT inside{};
+    GetClientRect(hwnd, &inside);
+    if (name.starts_with("Label")) {
+      // The labels' Times New Roman, 19 px characters at 96 DPI.
+      EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, 19 * scale, 1);
+      // The instruction's lines, wrapped at the label's width, fit its height.
+      const std::wstring text = Widen(static_cast<TLabel*>(control)->Caption());
+      HDC dc = GetDC(hwnd);
+      HGDIOBJ old = SelectObject(dc, FontOf(hwnd));
+      RECT needed = {0, 0, inside.right, 0};
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
+      SelectObject(dc, old);
+      ReleaseDC(hwnd, dc);
+      EXPECT_LE(needed.bottom, inside.bottom) << "the text is cut off at the bottom";
+      EXPECT_LE(needed.right, inside.right);
+    } else {
+      // The system's GUI font at this DPI; a line of it fits the box.
+      using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+      if (const auto forDpi = User32<ForDpi>("SystemParametersInfoForDpi")) {
+        NONCLIENTMETRICSW system{};
+        system.cbSize = sizeof system;
+        ASSERT_TRUE(forDpi(SPI_GETNONCLIENTMETRICS, sizeof system, &system, 0, dpi));
+        LOGFONTW shown{};
+        GetObjectW(FontOf(hwnd), sizeof shown, &shown);
+        EXPECT_EQ(shown.lfHeight, system.lfMessageFont.lfHeight);
+      }
+      SIZE extent{};
+      HDC dc = GetDC(hwnd);
+      HGDIOBJ old = SelectObject(dc, FontOf(hwnd));
+      GetTextExtentPoint32W(dc, L"Qgjpy Дуру", 10, &extent);
+      SelectObject(dc, old);
+      ReleaseDC(hwnd, dc);
+      EXPECT_LE(extent.cy, inside.bottom) << "a line of text is higher than the box";
+    }
+  }
+
+  using MetricForDpi = int(WINAPI*)(int, UINT);
+  if (const auto metric = User32<MetricForDpi>("GetSystemMetricsForDpi")) {
+    const SIZE big =
+        IconSize(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)));
+    const SIZE small =
+        IconSize(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)));
+    EXPECT_EQ(big.cx, metric(SM_CXICON, dpi));
+    EXPECT_EQ(big.cy, metric(SM_CYICON, dpi));
+    EXPECT_EQ(small.cx, metric(SM_CXSMICON, dpi));
+    EXPECT_EQ(small.cy, metric(SM_CYSMICON, dpi));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, AtDpi, testing::Values(96u, 144u, 192u),
+                         [](const testing::TestParamInfo<UINT>& row) {
+                           return "At" + std::to_string(row.param) + "Dpi";
+                         });
+
+}  // namespace
