@@ -15,7 +15,7 @@
 // window and control, the message box and the event loop. The toolkit's
 // portable half decides every rule and hands the peers plain values; a
 // backend translates them into its system's terms and nothing more. Each
-// backend lives in a folder of its own (headless/, qt/, win32/) and defines
+// backend lives in a folder of its own (headless/, qt/, win32/, web/) and defines
 // NewToolkitPeer below; the build picks one.
 //
 // A backend reaches program code only through the events the portable half
