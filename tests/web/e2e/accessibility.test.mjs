@@ -5,20 +5,11 @@
 // result shown, the error box up, the program ended.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { after, before, test } from 'node:test';
-import { fill, launch, messageBox, open, readMessageBox, serveSite, waitEnded,
-  startButton, waitResult } from '../lib/page.mjs';
+import { test } from 'node:test';
+import { fill, messageBox, readMessageBox, siteSession, startButton, waitEnded, waitResult } from '../lib/page.mjs';
 import { INSTRUCTIONS, resultLine, START } from '../lib/texts.mjs';
 
-let browser;
-let server;
-before(async () => {
-  [browser, server] = await Promise.all([launch(), serveSite()]);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const openPage = siteSession();
 
 // The page's accessibility tree as Chromium gives it to assistive
 // technology: [{ role, name, description, focused }] of the nodes it keeps.
@@ -34,7 +25,7 @@ async function accessibilityTree(page) {
 }
 
 test('each box is named by its instruction, Start by its caption', async () => {
-  const { context, page } = await open(browser, server);
+  const { context, page } = await openPage();
   const tree = await accessibilityTree(page);
   const textboxes = tree.filter((node) => node.role === 'textbox');
   assert.deepEqual(textboxes.map((node) => node.name), INSTRUCTIONS, 'the boxes, in order');
@@ -54,7 +45,7 @@ test('each box is named by its instruction, Start by its caption', async () => {
 });
 
 test('the result line is read out as shown', async () => {
-  const { context, page } = await open(browser, server);
+  const { context, page } = await openPage();
   await fill(page, ['-9', '39', '21']);
   await page.keyboard.press('Enter');
   const line = resultLine('15', '6', '30');
@@ -68,7 +59,7 @@ test('the result line is read out as shown', async () => {
 });
 
 test('the error box is a dialog named by its caption, OK focused', async () => {
-  const { context, page } = await open(browser, server, { pagePath: 'project1.html' });
+  const { context, page } = await openPage({ pagePath: 'project1.html' });
   await fill(page, ['1', 'two', '3']);
   await startButton(page).click();
   await readMessageBox(page);
@@ -98,7 +89,7 @@ async function axeViolations(page) {
 test('axe-core finds nothing with a result, with the error box up, and after the end', async () => {
   // axe-core goes into the page as a script of the test's, which the
   // page's Content-Security-Policy would refuse.
-  const { context, page } = await open(browser, server, { locale: 'ru-RU', bypassCSP: true });
+  const { context, page } = await openPage({ locale: 'ru-RU', bypassCSP: true });
   await fill(page, ['1', '2', '4']);
   await page.keyboard.press('Enter');
   await waitResult(page, resultLine('1,5', '2,5', '3'));

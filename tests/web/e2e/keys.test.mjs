@@ -2,23 +2,15 @@
 // one and the keypad's), Enter or Space on Start, a click; Enter with
 // Shift, Ctrl or Alt does nothing.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { boxIsUp, boxes, fill, focused, launch, open, readMessageBox, resultText, serveSite, settle,
+import { test } from 'node:test';
+import { boxes, boxIsUp, fill, focused, readMessageBox, resultText, settle, siteSession,
   startButton, waitBoxGone, waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
 const TYPICAL_RESULT = resultLine('15', '6', '30');
 
-let browser;
-let server;
-before(async () => {
-  [browser, server] = await Promise.all([launch(), serveSite()]);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const openPage = siteSession();
 
 const focusBox = (page, i) => boxes(page).nth(i).click();
 const focusStart = async (page) => {
@@ -40,7 +32,7 @@ const STARTS = [
 
 for (const [name, pressStart] of STARTS) {
   test(`Start runs: ${name}`, async () => {
-    const { context, page } = await open(browser, server);
+    const { context, page } = await openPage();
     await fill(page, TYPICAL);
     await pressStart(page);
     await waitResult(page, TYPICAL_RESULT);
@@ -51,7 +43,7 @@ for (const [name, pressStart] of STARTS) {
 }
 
 test('Enter in a box with an entry that is not a number: one error box, up until answered', async () => {
-  const { context, page } = await open(browser, server);
+  const { context, page } = await openPage();
   const shown = [];
   await page.exposeFunction('boxShown', () => shown.push(1));
   await page.evaluate(() => new MutationObserver(() => {
@@ -81,7 +73,7 @@ const MODIFIED = ['Shift+Enter', 'Control+Enter', 'Alt+Enter', 'Shift+NumpadEnte
 
 for (const keys of MODIFIED) {
   test(`${keys} does nothing`, async () => {
-    const { context, page } = await open(browser, server);
+    const { context, page } = await openPage();
     await fill(page, TYPICAL);
     await page.keyboard.press(keys);
     await settle(page);

@@ -4,25 +4,16 @@
 // the program, as closing the window does. Start is clicked to bring it up
 // (keys.test.mjs has Enter).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { boxIsUp, boxTexts, boxes, fill, focused, launch, messageBox, open, pressAccessKey,
-  readMessageBox, resultText, retype, serveSite, settle, startButton, waitBoxGone, waitEnded,
-  waitResult } from '../lib/page.mjs';
+import { test } from 'node:test';
+import { boxes, boxIsUp, boxTexts, fill, focused, messageBox, pressAccessKey, readMessageBox,
+  resultText, retype, settle, siteSession, startButton, waitBoxGone, waitEnded, waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
 const TYPICAL_RESULT = resultLine('15', '6', '30');
 const LINES = (entry) => errorText(entry).split(/\r/);
 
-let browser;
-let server;
-before(async () => {
-  [browser, server] = await Promise.all([launch(), serveSite()]);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const openPage = siteSession();
 
 const MESSAGES = [
   // name, entries, the entry the message names
@@ -37,7 +28,7 @@ const MESSAGES = [
 
 for (const [name, entries, entry] of MESSAGES) {
   test(`message: ${name}`, async () => {
-    const { context, page } = await open(browser, server);
+    const { context, page } = await openPage();
     await fill(page, entries);
     await startButton(page).click();
     const box = await readMessageBox(page);
@@ -66,7 +57,7 @@ const OK_ANSWERS = [
 
 for (const [name, answerOk] of OK_ANSWERS) {
   test(`OK (${name}) goes back to the window as it was`, async () => {
-    const { context, page } = await open(browser, server);
+    const { context, page } = await openPage();
     await fill(page, TYPICAL);
     await page.keyboard.press('Enter');
     await waitResult(page, TYPICAL_RESULT);
@@ -91,7 +82,7 @@ for (const [name, answerOk] of OK_ANSWERS) {
 }
 
 test('OK any number of times', async () => {
-  const { context, page } = await open(browser, server);
+  const { context, page } = await openPage();
   await fill(page, ['1', 'b', '3']);
   for (let i = 0; i < 3; i++) {
     await startButton(page).click();
@@ -117,7 +108,7 @@ const ENDINGS = [
 
 for (const [name, answer] of ENDINGS) {
   test(`${name} in the error box ends the program with exit code 0`, async () => {
-    const { context, page } = await open(browser, server);
+    const { context, page } = await openPage();
     await fill(page, ['1', '2', 'zz']);
     await startButton(page).click();
     assert.equal((await readMessageBox(page)).dataText, errorText('zz'));
@@ -139,7 +130,7 @@ const CLOSINGS = [
 
 for (const [name, reckonFirst] of CLOSINGS) {
   test(`closing the window ends the program with exit code 0: ${name}`, async () => {
-    const { context, page, errors } = await open(browser, server);
+    const { context, page, errors } = await openPage();
     if (reckonFirst) {
       await fill(page, TYPICAL);
       await page.keyboard.press('Enter');
@@ -167,7 +158,7 @@ const CAPTIONS = [
 
 for (const [name, pagePath, caption] of CAPTIONS) {
   test(`caption: ${name}`, async () => {
-    const { context, page } = await open(browser, server, { pagePath });
+    const { context, page } = await openPage({ pagePath });
     await fill(page, ['1', 'two', '3']);
     await startButton(page).click();
     const box = await readMessageBox(page);

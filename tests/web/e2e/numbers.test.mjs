@@ -2,20 +2,11 @@
 // (the browser's language, set per context): the result line under Russian,
 // English and German, and the entries each format takes or refuses.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { boxTexts, fill, launch, open, readMessageBox, resultText, serveSite,
-  startButton, waitResult } from '../lib/page.mjs';
+import { test } from 'node:test';
+import { boxTexts, fill, readMessageBox, resultText, siteSession, startButton, waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
-let browser;
-let server;
-before(async () => {
-  [browser, server] = await Promise.all([launch(), serveSite()]);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const openPage = siteSession();
 
 const RU = 'ru-RU';
 const EN = 'en-US';
@@ -42,7 +33,7 @@ const RESULTS = [
 
 for (const [name, locale, entries, day, month, age] of RESULTS) {
   test(`result line: ${name}`, async () => {
-    const { context, page } = await open(browser, server, { locale });
+    const { context, page } = await openPage({ locale });
     assert.equal(await page.evaluate(() => navigator.language), locale, 'the browser language');
     await fill(page, entries);
     assert.equal(await resultText(page), '', 'the result line starts empty');
@@ -65,7 +56,7 @@ const REFUSED = [
 
 for (const [name, locale, entries, entry] of REFUSED) {
   test(`refused: ${name}`, async () => {
-    const { context, page } = await open(browser, server, { locale });
+    const { context, page } = await openPage({ locale });
     await fill(page, entries);
     await startButton(page).click();
     const box = await readMessageBox(page);

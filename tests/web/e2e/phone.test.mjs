@@ -2,27 +2,19 @@
 // the viewport's width, everything of it in view, and the boxes usable by
 // tapping and typing.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { boxTexts, boxes, focused, launch, open, readMessageBox, serveSite, startButton,
-  waitBoxGone, waitResult } from '../lib/page.mjs';
+import { test } from 'node:test';
+import { boxes, boxTexts, focused, readMessageBox, siteSession, startButton, waitBoxGone,
+  waitResult } from '../lib/page.mjs';
 import { errorText, readLayout, resultLine } from '../lib/texts.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
   hasTouch: true, locale: 'ru-RU' };
 const layout = readLayout();
 
-let browser;
-let server;
-before(async () => {
-  [browser, server] = await Promise.all([launch(), serveSite()]);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const openPage = siteSession();
 
 test('the window scaled down as a whole, all of it in the viewport', async () => {
-  const { context, page } = await open(browser, server, PHONE);
+  const { context, page } = await openPage(PHONE);
   const read = await page.evaluate(() => {
     const rect = (e) => {
       const r = e.getBoundingClientRect();
@@ -60,7 +52,7 @@ test('the window scaled down as a whole, all of it in the viewport', async () =>
 });
 
 test('boxes taken by tapping and typing, Start by a tap, and the error box fits', async () => {
-  const { context, page } = await open(browser, server, PHONE);
+  const { context, page } = await openPage(PHONE);
   const entries = ['-9', '39', '21'];
   for (const [i, entry] of entries.entries()) {
     await boxes(page).nth(i).tap();

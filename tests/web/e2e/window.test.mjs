@@ -2,20 +2,12 @@
 // control's rectangle, text and kind in creation order, the colours, the
 // focus in a fresh window and the Tab order.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { focused, launch, open, serveSite } from '../lib/page.mjs';
+import { test } from 'node:test';
+import { focused, siteSession } from '../lib/page.mjs';
 import { readLayout, TITLE } from '../lib/texts.mjs';
 
 const layout = readLayout();
-let browser;
-let server;
-before(async () => {
-  [browser, server] = await Promise.all([launch(), serveSite()]);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const openPage = siteSession();
 
 // Element and class of each kind of control; Label1..Label3 are <label>s
 // of their boxes (below), the result line any element of class label.
@@ -27,7 +19,7 @@ test('the layout read from unit1.cpp has the eight controls in creation order', 
 });
 
 test('client area, controls, texts and colours as the layout has them', async () => {
-  const { context, page, errors } = await open(browser, server);
+  const { context, page, errors } = await openPage();
   const read = await page.evaluate(() => {
     const rect = (element) => {
       const r = element.getBoundingClientRect();
@@ -87,7 +79,7 @@ test('client area, controls, texts and colours as the layout has them', async ()
 });
 
 test('a window that does not fit the viewport is moved into it, not stretched', async () => {
-  const { context, page } = await open(browser, server, { viewport: { width: 700, height: 560 } });
+  const { context, page } = await openPage({ viewport: { width: 700, height: 560 } });
   const [x, y, width, height] = await page.locator('.window .client').evaluate((client) => {
     const r = client.getBoundingClientRect();
     return [r.left, r.top, r.width, r.height];
@@ -100,14 +92,14 @@ test('a window that does not fit the viewport is moved into it, not stretched', 
 });
 
 test('a fresh window has the focus in the first box', async () => {
-  const { context, page } = await open(browser, server);
+  const { context, page } = await openPage();
   await page.waitForFunction(() => document.hasFocus());
   assert.equal(await focused(page), 'Edit1');
   await context.close();
 });
 
 test('Tab goes round Edit1, Edit2, Edit3, Start and Shift+Tab back', async () => {
-  const { context, page } = await open(browser, server);
+  const { context, page } = await openPage();
   const seen = [await focused(page)];
   for (let i = 0; i < 4; i++) {
     await page.keyboard.press('Tab');
@@ -124,7 +116,7 @@ test('Tab goes round Edit1, Edit2, Edit3, Start and Shift+Tab back', async () =>
 });
 
 test('clicking a label puts the focus in its box; the result line takes none', async () => {
-  const { context, page } = await open(browser, server);
+  const { context, page } = await openPage();
   const labels = page.locator('.client .label');
   for (const [i, box] of [[1, 'Edit2'], [2, 'Edit3'], [0, 'Edit1']]) {
     await labels.nth(i).click();

@@ -3,6 +3,7 @@
 // page's parts by the selectors the site keeps.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { ROOT } from './texts.mjs';
 import { serve } from './server.mjs';
@@ -51,6 +52,22 @@ export async function open(browser, server, { locale = 'en-US', pagePath = '', .
   await page.goto(new URL(pagePath, server.url).href);
   await windowShown(page);
   return { context, page, errors };
+}
+
+// One browser and the site's server for a file of tests, started before its
+// first test and closed after its last. Gives open for them: a page of the
+// site in a fresh context, with open's options.
+export function siteSession() {
+  let browser;
+  let server;
+  before(async () => {
+    [browser, server] = await Promise.all([launch(), serveSite()]);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return (options) => open(browser, server, options);
 }
 
 export async function windowShown(page) {
