@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "expected_texts.h"
 #include "forms.h"
+#include "main_window.h"
 #include "test_formats.h"
 #include "unit1.h"
 
@@ -26,29 +27,8 @@ void PrintTo(Answer answer, std::ostream* os) {
 
 namespace {
 
-std::vector<int> halts;
-
-// One window for the whole program, as the program has.
-class MainWindow : public testing::Environment {
- public:
-  void SetUp() override {
-    Application->Initialize();
-    Application->Halt = [](int code) { halts.push_back(code); };
-    RequireDerivedFormResource = true;
-    Application->CreateForm(Form1);
-    ASSERT_NE(Form1, nullptr);
-    ASSERT_EQ(Application->MainForm(), Form1);
-    ASSERT_TRUE(driver::ShowAndWait(*Form1));
-  }
-  // The program's own end: the window goes, then the toolkit.
-  void TearDown() override {
-    Application->Terminate();
-    Application->Run();
-    Form1 = nullptr;
-  }
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment(new MainWindow);
+using test_window::halts;
+const auto* const environment = testing::AddGlobalTestEnvironment(new test_window::MainWindow);
 
 struct Numbers {
   double a, b, c, d, m, v;

@@ -9,6 +9,7 @@
 
 #include "driver.h"
 #include "forms.h"
+#include "main_window.h"
 #include "native.h"
 #include "unit1.h"
 
@@ -58,24 +59,8 @@ std::string Read(int what) {
   return text;
 }
 
-std::vector<int> halts;
-
-class MainWindow : public testing::Environment {
- public:
-  void SetUp() override {
-    Application->Initialize();
-    Application->Halt = [](int code) { halts.push_back(code); };
-    RequireDerivedFormResource = true;
-    Application->CreateForm(Form1);
-    ASSERT_TRUE(driver::ShowAndWait(*Form1));
-  }
-  void TearDown() override {
-    Application->Terminate();
-    Application->Run();
-    Form1 = nullptr;
-  }
-};
-const auto* const environment = testing::AddGlobalTestEnvironment(new MainWindow);
+using test_window::halts;
+const auto* const environment = testing::AddGlobalTestEnvironment(new test_window::MainWindow);
 
 struct BreakRow {
   const char* rule;

@@ -12,6 +12,7 @@
 // The program's headers before the system's: <windows.h> renames AddForm.
 #include "driver.h"
 #include "forms.h"
+#include "main_window.h"
 #include "unit1.h"
 //
 #include <windows.h>
@@ -23,22 +24,8 @@ namespace {
 
 constexpr COLORREF kWindowColour = RGB(181, 249, 243);
 
-class MainWindow : public testing::Environment {
- public:
-  void SetUp() override {
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    ASSERT_NE(Form1, nullptr);
-    ASSERT_TRUE(driver::ShowAndWait(*Form1));
-  }
-  void TearDown() override {
-    Application->Terminate();
-    Application->Run();
-    Form1 = nullptr;
-  }
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment(new MainWindow);
+using test_window::halts;
+const auto* const environment = testing::AddGlobalTestEnvironment(new test_window::MainWindow);
 
 // What a window shows on the screen now, pixel by pixel, row by row.
 struct Picture {
