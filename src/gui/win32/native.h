@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "controls.h"
 #include "peers.h"
 
@@ -16,3 +18,9 @@ class TWin32Peer {
 inline HWND NativeHandle(const TControl& control) {
   return dynamic_cast<const TWin32Peer&>(control.Peer()).Handle();
 }
+
+namespace win32 {
+// A window's text, as the system holds it, as UTF-16 and as UTF-8.
+std::wstring WindowText(HWND hwnd);
+std::string TextOf(HWND hwnd);
+}  // namespace win32

@@ -73,9 +73,6 @@ class ColorBrush {
   HBRUSH brush_ = nullptr;
 };
 
-// A window's text, as the system holds it, as UTF-16 and as UTF-8.
-std::wstring WindowText(HWND hwnd);
-std::string TextOf(HWND hwnd);
 void SetText(HWND hwnd, const std::string& text);
 
 // The peer behind a window handle of ours, or nullptr.

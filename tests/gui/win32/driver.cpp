@@ -17,15 +17,8 @@ namespace driver {
 
 namespace {
 
-std::wstring WindowText(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-std::string TextOf(HWND hwnd) {
-  return Narrow(WindowText(hwnd));
-}
+using win32::TextOf;
+using win32::WindowText;
 
 // Handles the window system's messages until done, for up to 10 s.
 bool WaitUntil(const std::function<bool()>& done) {
