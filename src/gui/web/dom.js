@@ -108,6 +108,22 @@ mergeInto(LibraryManager.library, {
       box.answer = index;
       if (box.resolve) box.resolve(index);
     },
+    // A title bar as the window and the box have it: the caption (an
+    // element labelling the frame, id captionId) and a close button.
+    titleBar: function(captionId) {
+      const bar = document.createElement('div');
+      bar.className = 'title-bar';
+      const caption = document.createElement('span');
+      caption.className = 'caption';
+      caption.id = captionId;
+      const close = document.createElement('button');
+      close.className = 'close';
+      close.type = 'button';
+      close.tabIndex = -1;
+      close.setAttribute('aria-label', 'Закрыть');
+      bar.append(caption, close);
+      return {bar: bar, caption: caption, close: close};
+    },
     newControl: function(windowHandle, tag, className) {
       const section = WebDom.nodes[windowHandle];
       const element = document.createElement(tag);
@@ -124,25 +140,16 @@ mergeInto(LibraryManager.library, {
     const section = document.createElement('section');
     section.className = 'window';
     section.hidden = true;
-    const bar = document.createElement('div');
-    bar.className = 'title-bar';
-    const caption = document.createElement('span');
-    caption.className = 'caption';
-    const close = document.createElement('button');
-    close.className = 'close';
-    close.type = 'button';
-    close.tabIndex = -1;
-    close.setAttribute('aria-label', 'Закрыть');
-    bar.append(caption, close);
+    const handle = WebDom.add(section);
+    const {bar, caption, close} = WebDom.titleBar('project1-caption-' + handle);
     const client = document.createElement('div');
     client.className = 'client';
     section.append(bar, client);
-    const handle = WebDom.add(section);
     Object.assign(section.project1, {
       left: 0, top: 0, width: 0, height: 0, shownLeft: 0, shownTop: 0,
       shown: false, state: 0, tabOrder: [], pendingFocus: null,
     });
-    section.setAttribute('aria-labelledby', caption.id = 'project1-caption-' + handle);
+    section.setAttribute('aria-labelledby', caption.id);
     close.addEventListener('click', () => WebDom.send(section, 4));
     section.addEventListener('keydown', (event) => WebDom.onKey(section, event));
     (document.getElementById('desktop') || document.body).appendChild(section);
@@ -361,18 +368,8 @@ mergeInto(LibraryManager.library, {
     const dialog = document.createElement('dialog');
     dialog.className = 'message-box';
     dialog.setAttribute('role', 'alertdialog');
-    const bar = document.createElement('div');
-    bar.className = 'title-bar';
-    const title = document.createElement('span');
-    title.className = 'caption';
-    title.id = 'project1-box-caption';
+    const {bar, caption: title, close} = WebDom.titleBar('project1-box-caption');
     title.textContent = WebDom.text(caption, captionLength);
-    const close = document.createElement('button');
-    close.className = 'close';
-    close.type = 'button';
-    close.tabIndex = -1;
-    close.setAttribute('aria-label', 'Закрыть');
-    bar.append(title, close);
     const body = document.createElement('div');
     body.className = 'body';
     if (errorIcon) {
