@@ -26,7 +26,7 @@ from harness import x11  # noqa: E402
 LOCALE = "ru_RU.UTF-8"
 EXAMPLE = ("-9", "39", "21")
 NOT_A_NUMBER = "сорок"
-MARGIN = 12  # pixels of the screen kept around a window
+MARGIN = 0  # pixels of the screen kept around a window
 
 
 def crop(image, boxes, margin=MARGIN):
