@@ -7,11 +7,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { boxIsUp, boxTexts, clickOn, clickStart, fill, focused, readMessageBox, resultText,
   retype, settle, siteSession, waitBoxGone, waitEnded, waitResult } from '../lib/page.mjs';
-import { errorText, resultLine } from '../lib/texts.mjs';
+import { errorBoxText, errorText, OVERFLOW, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
 const TYPICAL_RESULT = resultLine('15', '6', '30');
-const LINES = (entry) => errorText(entry).split(/\r/);
 
 const openPage = siteSession();
 
@@ -32,8 +31,7 @@ for (const [name, entries, entry] of MESSAGES) {
     await fill(page, entries);
     await clickStart(page);
     const box = await readMessageBox(page);
-    const text = entry === null
-      ? ['Floating point overflow.', '', ...LINES('').slice(2)].join('\r') : errorText(entry);
+    const text = entry === null ? errorBoxText(OVERFLOW) : errorText(entry);
     assert.equal(box.modal, true, 'a modal dialog');
     assert.equal(box.caption, 'zorbinka', 'captioned as for index.html');
     assert.equal(box.dataText, text, 'the text exactly');

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { CLIENT, clickOn, focused, LABELS, siteSession } from '../lib/page.mjs';
-import { readLayout, TITLE } from '../lib/texts.mjs';
+import { CLOSE_LABEL, readLayout, TITLE } from '../lib/texts.mjs';
 
 const layout = readLayout();
 const openPage = siteSession();
@@ -13,7 +13,7 @@ const openPage = siteSession();
 // of their boxes (below), the result line any element of class label.
 const KINDS = { Label: [null, 'label'], Edit: ['input', 'edit'], Button: ['button', 'button'] };
 
-test('the layout read from unit1.cpp has the eight controls in creation order', () => {
+test('the program\'s layout has the eight controls in creation order', () => {
   assert.deepEqual(layout.controls.map((c) => c.name),
     ['Label1', 'Label2', 'Label3', 'Edit1', 'Edit2', 'Edit3', 'Button1', 'Label4']);
 });
@@ -46,7 +46,8 @@ test('client area, controls, texts and colours as the layout has them', async ()
     };
   });
   assert.equal(read.caption, TITLE);
-  assert.equal(read.closeLabel, 'Закрыть');
+  assert.equal(layout.caption, TITLE, 'the program\'s window is captioned so');
+  assert.equal(read.closeLabel, CLOSE_LABEL);
   assert.deepEqual(read.client, [layout.left, layout.top, layout.clientWidth, layout.clientHeight],
     'the client area at its designed place and size');
   assert.equal(read.clientColour, `rgb(${layout.colour.join(', ')})`);
