@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms.h"
+#include "gui.h"
 #include "unit1.h"
 
 namespace {
