@@ -23,13 +23,12 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-
 # the three engines (tests/web/lib/browsers.mjs, its npm packages installed
 # by tests/web/npm-ci.sh): headless Chromium and Firefox ESR, and WebKitGTK's
 # WebDriver with its MiniBrowser on Xvfb (GL by Mesa's drivers), its language
-# from a locale built by localedef (locales); the labels' serif font. The
-# toolkit's suites still reach Chromium over its DevTools protocol from
-# Python (python3-websocket). Without recommends, which would add d3 and
-# numpy, and a desktop's worth of packages to the browsers.
+# from a locale built by localedef (locales); the labels' serif font.
+# Without recommends, which would add d3 and numpy, and a desktop's worth of
+# packages to the browsers.
 WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest
   chromium firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri locales
-  python3-websocket fonts-liberation2)
+  fonts-liberation2)
 # The release checks: hardening-check (devscripts) on the packaged program,
 # and diffoscope for what differs between two builds of the packages
 # (tests/reproducible/); installed without recommends, which would add

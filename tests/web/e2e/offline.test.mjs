@@ -32,6 +32,11 @@ test('a reload while offline shows a working window', async () => {
     // Installed and active, with the site in its cache.
     const scope = await page.evaluate(async () => (await navigator.serviceWorker.ready).scope);
     assert.equal(scope, server.url);
+    // One cache, named after the build's contents, so that a new build
+    // replaces it.
+    const cacheNames = await page.evaluate(() => caches.keys());
+    assert.equal(cacheNames.length, 1, `one cache: ${cacheNames}`);
+    assert.match(cacheNames[0], /^zorbinka-[0-9.]+-[0-9a-f]{16}$/);
 
     if (page.can.offline) await page.setOffline(true);
     await server.close();

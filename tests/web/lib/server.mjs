@@ -53,14 +53,20 @@ function withWatch(html) {
 
 // serve(folder, { aliases: { '/project1.html': 'index.html' }, mounts: ['/game/'] }) -> { url, served, close }
 // mounts: folders (ending in /) that serve the same files as /; files:
-// { '/name': an absolute path } served from outside the folder; headers:
+// { '/name': an absolute path } served from outside the folder; pages:
+// { '/name.html': the HTML itself }; headers:
 // more response headers for every file.
-export async function serve(folder, { aliases = {}, mounts = [], files = {}, watch = false,
-  headers = {} } = {}) {
+export async function serve(folder, { aliases = {}, mounts = [], files = {}, pages = {},
+  watch = false, headers = {} } = {}) {
   const root = path.resolve(folder);
   const served = [];
   const server = createServer(async (request, response) => {
     const pathname = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (pathname in pages) {
+      response.writeHead(200, { 'Content-Type': TYPES['.html'], 'Cache-Control': 'no-cache' })
+        .end(pages[pathname]);
+      return;
+    }
     if (watch && pathname === WATCH_PATH) {
       response.writeHead(200, { 'Content-Type': TYPES['.js'], 'Cache-Control': 'no-cache' })
         .end(WATCH);

@@ -135,21 +135,37 @@ async function driverReady(port, driver) {
 // env: what the browser runs under (LANG, GTK_THEME).
 export async function startWebKit({ env = {} } = {}) {
   const xvfb = await startXvfb();
-  const port = await freePort();
-  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {
-    env: { ...process.env, LC_ALL: '', LANGUAGE: '', LOCPATH: LOCALES, ...env,
-      DISPLAY: xvfb.display, NO_AT_BRIDGE: '1' },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  // The port was free a moment ago; if another program took it since, the
+  // driver ends at once, and another port is tried.
+  let port;
+  let driver;
   let log = '';
-  driver.stderr.on('data', (data) => { log = (log + data).slice(-4000); });
+  for (let attempt = 1; ; attempt++) {
+    port = await freePort();
+    driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {
+      env: { ...process.env, LC_ALL: '', LANGUAGE: '', LOCPATH: LOCALES, ...env,
+        DISPLAY: xvfb.display, NO_AT_BRIDGE: '1' },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    log = '';
+    driver.stderr.on('data', (data) => { log = (log + data).slice(-4000); });
+    try {
+      await driverReady(port, driver);
+      break;
+    } catch (error) {
+      driver.kill('SIGKILL');
+      if (attempt === 5 || !/ended/.test(error.message)) {
+        xvfb.process.kill('SIGKILL');
+        throw new Error(`${error.message}\n${log}`);
+      }
+    }
+  }
   const stop = () => {
     driver.kill('SIGKILL');
     xvfb.process.kill('SIGKILL');
   };
   process.once('exit', stop);
   try {
-    await driverReady(port, driver);
     const session = await call(port, 'POST', '/session', { capabilities: { alwaysMatch: {
       'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
       pageLoadStrategy: 'normal',
