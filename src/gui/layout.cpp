@@ -67,16 +67,19 @@ void TForm::ReadLayout(const TFormResource& resource) {
         bound[i] = true;
       }
     if (r.OnClick != nullptr) {
+      auto* button = dynamic_cast<TButton*>(control);
+      // Only a button has the event; dropping the handler would leave the
+      // window's code unreachable without a word.
+      if (button == nullptr)
+        throw EReadError(std::string("The control ") + r.Name + " has no OnClick event for " +
+                         r.OnClick);
       const auto method =
           std::find_if(published.Methods.begin(), published.Methods.end(),
                        [&](const TPublishedMethod& m) { return SameName(m.Name, r.OnClick); });
       if (method == published.Methods.end())
         throw EReadError(std::string("The method ") + r.OnClick + " of " + r.Name +
                          " is not published");
-      if (auto* button = dynamic_cast<TButton*>(control))
-        button->OnClick = [this, invoke = method->Invoke](TObject* sender) {
-          invoke(*this, sender);
-        };
+      button->OnClick = [this, invoke = method->Invoke](TObject* sender) { invoke(*this, sender); };
     }
   }
   // A field the layout left empty would be used by the window's code all the

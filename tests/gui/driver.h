@@ -40,6 +40,10 @@ struct ShownFont {
 };
 ShownFont FontOf(const TControl& control);
 
+// Whether the system draws the button as its window's default one, the one
+// the system's own Enter presses.
+bool ShownAsDefault(const TButton& button);
+
 // A window's frame as the system has it.
 struct ShownFrame {
   bool sizeable = false;

@@ -31,7 +31,7 @@ class ButtonPeer final : public FocusPeer<TButtonPeer> {
 }  // namespace
 
 std::unique_ptr<TButtonPeer> NewButton(int window) {
-  return std::make_unique<ButtonPeer>(web_new_control(window, 2));
+  return std::make_unique<ButtonPeer>(NewControlElement(window, kWebButton));
 }
 
 }  // namespace web

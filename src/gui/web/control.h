@@ -28,6 +28,10 @@ void Unregister(EventTarget& target);
 
 int ToCss(const std::optional<TRgb>& rgb);
 
+// A new control's element on the window; raises where the page cannot make
+// that kind.
+int NewControlElement(int window, WebControlKind kind);
+
 template <class Interface>
 class ControlPeer : public Interface, public EventTarget {
  public:

@@ -6,7 +6,8 @@
 // go over as UTF-8 with their length, so that a NUL in them is kept.
 extern "C" {
 int web_new_window();
-// kind: 0 label, 1 edit, 2 button
+enum WebControlKind : int { kWebLabel = 0, kWebEdit = 1, kWebButton = 2 };
+// 0 for a kind the page has no element for.
 int web_new_control(int window, int kind);
 void web_remove(int handle);
 void web_set_bounds(int handle, int left, int top, int width, int height);

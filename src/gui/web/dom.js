@@ -171,12 +171,15 @@ mergeInto(LibraryManager.library, {
       input.addEventListener('focus', () => WebDom.send(input, 1));
       return input.project1.handle;
     }
-    const button = WebDom.newControl(windowHandle, 'button', 'button');
-    button.type = 'button';
-    button.addEventListener('focus', () => WebDom.send(button, 1));
-    // A click, or Space or Enter on the focused button.
-    button.addEventListener('click', () => WebDom.send(button, 2));
-    return button.project1.handle;
+    if (kind === 2) {
+      const button = WebDom.newControl(windowHandle, 'button', 'button');
+      button.type = 'button';
+      button.addEventListener('focus', () => WebDom.send(button, 1));
+      // A click, or Space or Enter on the focused button.
+      button.addEventListener('click', () => WebDom.send(button, 2));
+      return button.project1.handle;
+    }
+    return 0;  // no such kind: nothing is made, and the backend says so
   },
 
   web_remove__deps: ['$WebDom'],

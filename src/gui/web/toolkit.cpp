@@ -3,9 +3,11 @@
 #include <emscripten.h>
 
 #include <map>
+#include <string>
 #include <utility>
 
 #include "control.h"
+#include "errors.h"
 
 namespace web {
 
@@ -88,6 +90,13 @@ void Unregister(EventTarget& target) {
 int ToCss(const std::optional<TRgb>& rgb) {
   if (!rgb) return -1;
   return rgb->Red << 16 | rgb->Green << 8 | rgb->Blue;
+}
+
+int NewControlElement(int window, WebControlKind kind) {
+  const int element = web_new_control(window, kind);
+  if (element == 0)
+    throw Exception("The page cannot make a control of kind " + std::to_string(kind));
+  return element;
 }
 
 int HandleOf(const TControlPeer& peer) {

@@ -110,8 +110,9 @@ class Surface {
   virtual HBRUSH Background() const = 0;
   // The label named control for screen readers; control nullptr: none.
   virtual void Name(HWND label, HWND control) = 0;
-  // The button to draw as the default one, or nullptr.
-  virtual void SetDefaultButton(HWND button) = 0;
+  // Whether a button of its is shown as a default one; the first of them
+  // (the first made) is the one the dialog manager presses and draws so.
+  virtual void ShowAsDefault(HWND button, bool isDefault) = 0;
 };
 
 std::unique_ptr<TLabelPeer> NewLabel(Surface& window, HWND parent);

@@ -78,6 +78,10 @@ ShownFont FontOf(const TControl& control) {
       .quality = std::nullopt};  // Qt chooses none
 }
 
+bool ShownAsDefault(const TButton& button) {
+  return NativeWidget<QPushButton>(button.Peer())->isDefault();
+}
+
 ShownFrame FrameOf(const TForm& form) {
   const QWidget* window = NativeWidget(form.Peer());
   const Qt::WindowFlags flags = window->windowFlags();

@@ -147,8 +147,10 @@ EM_JS(int, ReadString, (int what, int index, char* buffer, int size), {
 // what 0: the element's font size in pixels; 1: 1 where its language is
 // Russian (the script its font must cover); 2: 1 where its font is of fixed
 // pitch; 3: the number of the box's buttons; 4: 1 where the box has the
-// error icon; 5: 1 where the box is modal, the windows inert.
+// error icon; 5: 1 where the box is modal, the windows inert; 6: 1 where
+// the element is drawn as the default button.
 EM_JS(int, ReadNumber, (int what, int index), {
+  if (what === 6) return WebDom.nodes[index].classList.contains("default") ? 1 : 0;
   const box = document.querySelector("dialog.message-box");
   if (what <= 2) {
     const element = WebDom.nodes[index];
@@ -272,6 +274,10 @@ ShownFont FontOf(const TControl& control) {
           .cyrillic = ReadNumber(1, handle) != 0,
           .fixedPitch = ReadNumber(2, handle) != 0,
           .quality = std::nullopt};
+}
+
+bool ShownAsDefault(const TButton& button) {
+  return ReadNumber(6, HandleOf(button)) != 0;
 }
 
 ShownFrame FrameOf(const TForm& form) {

@@ -156,6 +156,15 @@ ShownFont FontOf(const TControl& control) {
   return shown;
 }
 
+// Drawn so, and the one the window's dialog manager names.
+bool ShownAsDefault(const TButton& button) {
+  HWND hwnd = NativeHandle(button.Peer());
+  const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  const auto named = static_cast<DWORD>(SendMessageW(GetParent(hwnd), DM_GETDEFID, 0, 0));
+  return (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && HIWORD(named) == DC_HASDEFID &&
+         static_cast<int>(LOWORD(named)) == GetDlgCtrlID(hwnd);
+}
+
 ShownFrame FrameOf(const TForm& form) {
   const auto style = static_cast<DWORD>(GetWindowLongW(NativeHandle(form.Peer()), GWL_STYLE));
   return {(style & WS_THICKFRAME) != 0, (style & WS_SYSMENU) != 0, (style & WS_MINIMIZEBOX) != 0,
