@@ -53,14 +53,12 @@ void TForm::ReadLayout(const TFormResource& resource) {
 
   const TPublishedTable& published = Published();
   std::vector<bool> bound(published.Fields.size());
-  std::vector<TControl*> focusable;
   for (const TControlResource& r : resource.Controls) {
     if (FindComponent(r.Name) != nullptr)
       throw EReadError(std::string("A control named ") + r.Name + " already exists");
     TControl* control = CreateControl(r);
     control->SetName(r.Name);
     control->TabOrder = r.TabOrder;
-    if (r.TabOrder >= 0 && control->CanFocus()) focusable.push_back(control);
     for (size_t i = 0; i < published.Fields.size(); ++i)
       if (SameName(published.Fields[i].Name, r.Name)) {
         published.Fields[i].Assign(*this, *control);
@@ -99,9 +97,7 @@ void TForm::ReadLayout(const TFormResource& resource) {
                        " does not exist");
     label->SetFocusControl(target);
   }
-  std::stable_sort(focusable.begin(), focusable.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
   std::vector<TFocusPeer*> chain;
-  for (TControl* control : focusable) chain.push_back(control->FocusPeer());
+  for (TControl* control : TabChain()) chain.push_back(control->FocusPeer());
   WindowPeer().SetTabOrder(chain);
 }

@@ -31,7 +31,6 @@ void web_set_frame(int handle, int sizeable, int systemMenu, int minimize, int m
 void web_set_window_state(int handle, int state);
 int web_window_state(int handle);
 void web_show(int handle, int shown);
-void web_set_tab_order(int handle, const int* handles, int count);
 
 void web_box_open(const char* caption, std::size_t captionLength, const char* text,
                   std::size_t textLength, int errorIcon);

@@ -109,13 +109,14 @@ void OnMessageBoxUp(std::function<void()> whileUp) {
 
 }  // namespace web
 
-// The page's events, from dom.js: an element's handle and what happened.
-// Returns 1 where the event was taken.
-extern "C" EMSCRIPTEN_KEEPALIVE int project1_web_event(int handle, int kind) {
+// The page's events, from dom.js: an element's handle, what happened and
+// its detail (EventKind). Returns 1 where the event was taken.
+extern "C" EMSCRIPTEN_KEEPALIVE int project1_web_event(int handle, int kind, int detail) {
   int taken = 0;
   RunGuarded(web::setup, [&] {
     const auto found = web::targets.find(handle);
-    if (found != web::targets.end() && found->second->OnEvent(static_cast<web::EventKind>(kind)))
+    if (found != web::targets.end() &&
+        found->second->OnEvent(static_cast<web::EventKind>(kind), detail))
       taken = 1;
   });
   // The program ended while the browser runs its loop: the runtime goes.

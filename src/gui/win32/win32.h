@@ -153,8 +153,8 @@ class WindowIcons {
   HICON big_ = nullptr;
   HICON small_ = nullptr;
 };
-// Plain Enter in a window of ours: true when the window took it.
-bool PressEnter(HWND window);
+// A key of a window of ours: true when the window took it.
+bool KeyOfWindow(HWND window, const TPeerKeyPress& key);
 // After the dialog manager moved the focus: the default button looks it.
 void RestoreDefaultLook(HWND window);
 // Keys of our windows that the dialog manager or the window take before

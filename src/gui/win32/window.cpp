@@ -95,7 +95,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
       place(hwnd);
     }
   }
-  void SetOnEnter(TPeerKeyEvent onEnter) override { onEnter_ = std::move(onEnter); }
+  void SetOnKey(TPeerKeyEvent onKey) override { onKey_ = std::move(onKey); }
   void SetOnCloseRequest(TPeerEvent onCloseRequest) override {
     onCloseRequest_ = std::move(onCloseRequest);
   }
@@ -115,7 +115,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   }
 
   // --- the keyboard ---
-  bool Enter() { return onEnter_ && onEnter_(); }
+  bool Key(const TPeerKeyPress& key) { return onKey_ && onKey_(key); }
   void KeepDefaultLook() {
     for (HWND button : defaultButtons_) win32::KeepDefaultLook(button);
   }
@@ -159,7 +159,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   ColorBrush face_;
   TWindowState state_ = TWindowState::wsNormal;
   std::vector<HWND> defaultButtons_;
-  TPeerKeyEvent onEnter_;
+  TPeerKeyEvent onKey_;
   TPeerEvent onCloseRequest_;
   TPeerEvent onActivate_;
   bool iconic_ = false;
@@ -256,9 +256,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool PressEnter(HWND window) {
+bool KeyOfWindow(HWND window, const TPeerKeyPress& key) {
   WindowPeer* peer = PeerOf<WindowPeer>(window);
-  return peer != nullptr && peer->Enter();
+  return peer != nullptr && peer->Key(key);
 }
 
 void RestoreDefaultLook(HWND window) {

@@ -30,7 +30,8 @@ EM_JS(int, IsShownAndActive, (int window), {
 
 // key: 0 Return, 1 keypad Enter, 2 Tab, 3 Escape. A control's element is
 // focused first; target 0 is the window itself, with no control focused.
-EM_JS(void, DispatchKey, (int window, int target, int key, int shift, int ctrl, int alt), {
+EM_JS(void, DispatchKey, (int window, int target, int key, int modifiers), {
+  const shift = modifiers & 1, ctrl = modifiers & 2, alt = modifiers & 4, meta = modifiers & 8;
   const section = WebDom.nodes[window];
   let element = section;
   if (target !== 0) {
@@ -42,12 +43,11 @@ EM_JS(void, DispatchKey, (int window, int target, int key, int shift, int ctrl, 
   const keys = [["Enter", "Enter"], ["Enter", "NumpadEnter"], ["Tab", "Tab"], ["Escape", "Escape"]];
   const event = new KeyboardEvent("keydown", {
     key: keys[key][0], code: keys[key][1], shiftKey: !!shift, ctrlKey: !!ctrl, altKey: !!alt,
-    bubbles: true, cancelable: true,
+    metaKey: !!meta, bubbles: true, cancelable: true,
   });
   const notPrevented = element.dispatchEvent(event);
   // The browser's own action on a button: Enter presses it.
-  if (notPrevented && keys[key][0] === "Enter" && element.tagName === "BUTTON" && !shift &&
-      !ctrl && !alt) {
+  if (notPrevented && keys[key][0] === "Enter" && element.tagName === "BUTTON" && !modifiers) {
     element.click();
   }
   element.dispatchEvent(new KeyboardEvent("keyup", {
@@ -249,7 +249,7 @@ bool ShowAndWait(TForm& form) {
 void PressKey(TControl& target, Key key, unsigned modifiers) {
   const bool isWindow = dynamic_cast<TForm*>(&target) != nullptr;
   DispatchKey(WindowOf(target), isWindow ? 0 : HandleOf(target), static_cast<int>(key),
-              (modifiers & kShift) != 0, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0);
+              static_cast<int>(modifiers));
   Application->ProcessMessages();
 }
 

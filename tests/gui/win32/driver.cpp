@@ -37,7 +37,8 @@ std::wstring ClassOf(HWND hwnd) {
   return name;
 }
 
-// Sets the thread's view of Shift, Ctrl and Alt, as a real key press would.
+// Sets the thread's view of Shift, Ctrl, Alt and the Windows key, as a real
+// key press would.
 void HoldModifiers(unsigned modifiers) {
   BYTE keys[256] = {};
   GetKeyboardState(keys);
@@ -48,6 +49,7 @@ void HoldModifiers(unsigned modifiers) {
   set(VK_LCONTROL, modifiers & kCtrl);
   set(VK_MENU, modifiers & kAlt);
   set(VK_LMENU, modifiers & kAlt);
+  set(VK_LWIN, modifiers & kMeta);
   SetKeyboardState(keys);
 }
 
