@@ -65,7 +65,9 @@ class ControlPeer : public Interface, public TWin32Peer, public DpiFollower {
   void ShowFont() {
     const UINT dpi = DpiOf(hwnd_);
     HFONT made = fontAsked_ == TPeerFont{} ? nullptr : NewFont(fontAsked_, dpi);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made ? made : MessageFont(dpi)), TRUE);
+    // Redrawn where it is on the screen; elsewhere it is drawn once shown.
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made ? made : MessageFont(dpi)),
+                 IsWindowVisible(hwnd_));
     if (font_ != nullptr) DeleteObject(font_);
     font_ = made;
   }

@@ -75,6 +75,13 @@ class ColorBrush {
 
 void SetText(HWND hwnd, const std::string& text);
 
+// Its whole rectangle painted again. A window not on the screen is left
+// alone, as the window server would leave it, without being asked: it is
+// painted whole once it is shown.
+inline void Repaint(HWND hwnd) {
+  if (IsWindowVisible(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 // The peer behind a window handle of ours, or nullptr.
 template <class Peer>
 Peer* PeerOf(HWND hwnd) {

@@ -11,6 +11,17 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"Project1Window";
 ATOM windowClass = 0;
+// The class's small icon, which it does not share (UnregisterWindowClass).
+HICON classSmallIcon = nullptr;
+
+// Whether the class's icons, made at the system's DPI, are the sizes a
+// window's icons are at this DPI.
+bool ClassIconsFit(UINT dpi) {
+  return MetricForDpi(SM_CXICON, dpi) == GetSystemMetrics(SM_CXICON) &&
+         MetricForDpi(SM_CYICON, dpi) == GetSystemMetrics(SM_CYICON) &&
+         MetricForDpi(SM_CXSMICON, dpi) == GetSystemMetrics(SM_CXSMICON) &&
+         MetricForDpi(SM_CYSMICON, dpi) == GetSystemMetrics(SM_CYSMICON);
+}
 
 DWORD StyleFor(const TPeerFrame& frame) {
   DWORD s = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
@@ -29,11 +40,15 @@ HWND NewTopLevel() {
   return hwnd;
 }
 
-// The window's icons at its DPI, which it owns.
+// The window's icons at its DPI, which it owns. Where the class's are the
+// sizes asked for (at the system's DPI, where the program starts) it has
+// none of its own: the class's are shown, with no images to make and hand
+// to the window server again, and WM_GETICON answers with them.
 class WindowIcons {
  public:
   explicit WindowIcons(HWND window) : window_(window) {}
   ~WindowIcons() {
+    if (big_ == nullptr && small_ == nullptr) return;
     SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
     SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
     Destroy();
@@ -45,8 +60,10 @@ class WindowIcons {
   // system's DPI, or where there is none the system's default icon: the
   // window is only less sharp in its title bar.
   void Load(UINT dpi) {
-    HICON big = LoadIconForDpi(L"MAINICON", SM_CXICON, SM_CYICON, dpi);
-    HICON small = LoadIconForDpi(L"MAINICON", SM_CXSMICON, SM_CYSMICON, dpi);
+    const bool classFits = ClassIconsFit(dpi);
+    if (classFits && big_ == nullptr && small_ == nullptr) return;
+    HICON big = classFits ? nullptr : LoadIconForDpi(L"MAINICON", SM_CXICON, SM_CYICON, dpi);
+    HICON small = classFits ? nullptr : LoadIconForDpi(L"MAINICON", SM_CXSMICON, SM_CYSMICON, dpi);
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     Destroy();
@@ -98,11 +115,13 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   void SetCaption(const std::string& caption) override { SetText(hwnd_, caption); }
   void SetColors(const TPeerColors& colors) override {
     face_.Set(colors.Face);
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    Repaint(hwnd_);
   }
   void SetFrame(const TPeerFrame& frame) override {
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    const LONG visible = style & WS_VISIBLE;
+    if (style == (static_cast<LONG>(StyleFor(frame)) | visible)) return;  // the frame it has
     const TBounds bounds = Bounds();
-    const LONG visible = GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>(StyleFor(frame)) | visible);
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -265,6 +284,13 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         if (GetActiveWindow() == hwnd_) Activated();
       }
       return false;
+    // The class's icons, where the window has none of its own.
+    case WM_GETICON:
+      result = DefWindowProcW(hwnd_, message, wParam, lParam);
+      if (result == 0)
+        result = static_cast<LRESULT>(
+            GetClassLongPtrW(hwnd_, wParam == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+      return true;
     case WM_DPICHANGED:
       DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       result = 0;
@@ -298,15 +324,17 @@ ATOM RegisterWindowClass() {
   window.cbSize = sizeof window;
   window.lpfnWndProc = WindowProc;
   window.hInstance = Instance();
-  // The class's icons, at the system's DPI, are those of a window whose own
-  // cannot be loaded (WindowIcons). Without them too the window shows the
-  // system's default icon; nothing else is lost.
+  // The class's icons, at the system's DPI, are a window's there, and those
+  // of a window whose own cannot be loaded (WindowIcons). Without them too
+  // the window shows the system's default icon; nothing else is lost. The
+  // small one is not shared: a shared icon is the first size loaded.
   window.hIcon = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
                                                GetSystemMetrics(SM_CXICON),
                                                GetSystemMetrics(SM_CYICON), LR_SHARED));
-  window.hIconSm = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
+  classSmallIcon = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  window.hIconSm = classSmallIcon;
   window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window.lpszClassName = kWindowClass;
   windowClass = RegisterClassExW(&window);
@@ -316,6 +344,8 @@ ATOM RegisterWindowClass() {
 void UnregisterWindowClass() {
   UnregisterClassW(kWindowClass, Instance());
   windowClass = 0;
+  if (classSmallIcon != nullptr) DestroyIcon(classSmallIcon);
+  classSmallIcon = nullptr;
 }
 
 bool IsWindowOfOurs(HWND hwnd) {
