@@ -1,5 +1,6 @@
 // A top-level window of the program's window class: its frame, its colour
 // behind the controls, and what its controls tell it.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -148,12 +149,33 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
 
   // The dialog manager's Tab follows the controls' z-order, and a screen
   // reader names a box by the label just before it: each control comes
-  // after the labels that name it.
+  // after the labels that name it. The order is read once, and a control
+  // already in its place is left there.
   void SetTabOrder(std::span<TFocusPeer* const> controls) override {
+    std::pair<HWND, std::vector<HWND>> children{hwnd_, {}};  // top first
+    EnumChildWindows(
+        hwnd_,
+        [](HWND child, LPARAM list) {
+          auto& [parent, found] = *reinterpret_cast<decltype(children)*>(list);
+          if (GetParent(child) == parent) found.push_back(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    std::vector<HWND>& order = children.second;
     HWND after = HWND_TOP;
     auto place = [&](HWND hwnd) {
-      SetWindowPos(hwnd, after, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+      auto at = std::find(order.begin(), order.end(), hwnd);
+      const bool inPlace =
+          at != order.end() &&
+          (after == HWND_TOP ? at == order.begin() : at != order.begin() && *(at - 1) == after);
+      if (!inPlace) {
+        SetWindowPos(hwnd, after, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        if (at != order.end()) order.erase(at);
+        order.insert(
+            after == HWND_TOP ? order.begin() : std::find(order.begin(), order.end(), after) + 1,
+            hwnd);
+      }
       after = hwnd;
     };
     for (TFocusPeer* control : controls) {
