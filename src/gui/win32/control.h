@@ -15,12 +15,11 @@ template <class Interface>
 class ControlPeer : public Interface, public TWin32Peer, public DpiFollower {
  public:
   explicit ControlPeer(HWND hwnd) : hwnd_(hwnd) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(static_cast<TWin32Peer*>(this)));
+    KeepPeer(hwnd_, this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(hwnd_))), FALSE);
   }
   ~ControlPeer() override {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    KeepPeer(hwnd_, nullptr);
     DestroyWindow(hwnd_);
     if (font_ != nullptr) DeleteObject(font_);
   }

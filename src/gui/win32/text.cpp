@@ -1,4 +1,6 @@
 // Window texts and child windows.
+#include <unordered_map>
+
 #include "errors.h"
 #include "win32.h"
 
@@ -8,7 +10,20 @@ namespace {
 // The first control's id; the ones below are the dialog manager's (IDOK...).
 constexpr int kFirstControlId = 100;
 int nextControlId = kFirstControlId;
+std::unordered_map<HWND, TWin32Peer*> peers;
 }  // namespace
+
+TWin32Peer* FindPeer(HWND hwnd) {
+  const auto found = peers.find(hwnd);
+  return found != peers.end() ? found->second : nullptr;
+}
+
+void KeepPeer(HWND hwnd, TWin32Peer* peer) {
+  if (peer != nullptr)
+    peers[hwnd] = peer;
+  else
+    peers.erase(hwnd);
+}
 
 std::wstring WindowText(HWND hwnd) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -22,6 +37,9 @@ std::string TextOf(HWND hwnd) {
 }
 
 void SetText(HWND hwnd, const std::string& text) {
+  // No text where there is none (a new control's): nothing for the window
+  // server to store.
+  if (text.empty() && GetWindowTextLengthW(hwnd) == 0) return;
   SetWindowTextW(hwnd, Widen(text).c_str());
 }
 

@@ -82,10 +82,15 @@ inline void Repaint(HWND hwnd) {
   if (IsWindowVisible(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-// The peer behind a window handle of ours, or nullptr.
+// The peer behind a window handle of ours, or nullptr. Kept in the
+// process, not in the window's user data, which the window server holds:
+// a request to it for each control made and each destroyed.
+TWin32Peer* FindPeer(HWND hwnd);
+// nullptr: the window has no peer any more.
+void KeepPeer(HWND hwnd, TWin32Peer* peer);
 template <class Peer>
 Peer* PeerOf(HWND hwnd) {
-  return dynamic_cast<Peer*>(reinterpret_cast<TWin32Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+  return dynamic_cast<Peer*>(FindPeer(hwnd));
 }
 
 // A control of a window, with an id of its own.

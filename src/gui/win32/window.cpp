@@ -120,8 +120,10 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   }
   void SetFrame(const TPeerFrame& frame) override {
     const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    // The frame it has already (the system adds styles of its own, such as
+    // WS_CLIPSIBLINGS, which a frame does not decide).
+    if ((static_cast<DWORD>(style) & StyleFor({})) == StyleFor(frame)) return;
     const LONG visible = style & WS_VISIBLE;
-    if (style == (static_cast<LONG>(StyleFor(frame)) | visible)) return;  // the frame it has
     const TBounds bounds = Bounds();
     SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>(StyleFor(frame)) | visible);
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
