@@ -34,6 +34,10 @@ WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest
 # (tests/reproducible/); installed without recommends, which would add
 # hundreds of packages neither uses.
 RELEASE_CHECK_PACKAGES=(devscripts diffoscope-minimal unzip)
+# The pictures of README.md and docs/ (docs/pictures/make_pictures.py),
+# made smaller with optipng; the programs they are taken of need what the
+# builds and their tests need besides (Xvfb, Wine, Chromium).
+PICTURE_PACKAGES=(optipng python3-pil xvfb)
 
 # ensure_packages [--no-recommends] PACKAGE...
 ensure_packages() {

@@ -7,12 +7,13 @@ Each picture is taken of a program the build folders hold (build/ for Linux,
 build-windows/ for Windows under Wine, build-web/site/ for the page), on a
 private X server, after the example of the puzzle (-9, 39 and 21 give day 15,
 month 6, age 30) or with the error box up; and written here as a PNG, made
-smaller with optipng where it is installed. Without arguments all three are
-made. Nothing is waited for by time: each picture waits for what it shows.
+smaller with optipng. Without arguments all three are made. Nothing is
+waited for by time: each picture waits for what it shows. The Debian
+packages it needs of its own (PICTURE_PACKAGES in scripts/packages.sh) are
+checked first, and installed when run as root.
 """
 import os
 import pathlib
-import shutil
 import subprocess
 import sys
 
@@ -42,13 +43,26 @@ def crop(image, boxes, margin=MARGIN):
 def save(image, name):
     path = HERE / name
     image.save(path, "PNG")
-    if shutil.which("optipng"):
-        subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", str(path)], check=True)
+    optimise(path)
     print(f"{path.relative_to(ROOT)}: {image.width}×{image.height}")
+
+
+def optimise(path):
+    subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", str(path)], check=True)
+
+
+def ensure_packages():
+    """PICTURE_PACKAGES there, as run.sh and test.sh check theirs."""
+    subprocess.run(["bash", "-c", '. scripts/packages.sh && '
+                    'ensure_packages --no-recommends "${PICTURE_PACKAGES[@]}"'],
+                   cwd=ROOT, check=True)
 
 
 def linux():
     program = ROOT / "build" / "project1"
+    # The locale the window is shown in, built as the tests build it.
+    subprocess.run([str(ROOT / "tests" / "core" / "make_locales.sh"), str(ROOT / "build" / "locales")],
+                   check=True)
     with harness.Session(program, locale=LOCALE,
                          env={"LOCPATH": str(ROOT / "build" / "locales")},
                          screen="1024x768x24") as s:
@@ -56,8 +70,9 @@ def linux():
         s.press("Return")
         expected = harness.result_line("15", "6", "30")
         s.wait_for(lambda: s.result_text() == expected, "the result line")
-        # The focus goes to Start, so that no box shows its caret.
-        s.press("Tab", "Tab", "Tab")
+        # The focus from the third box on to Start, so that no box shows its caret.
+        s.press("Tab")
+        s.wait_for(lambda: s.is_focused(s.start_button()), "the focus on Start")
         frame = x11.frame_geometry(s.desktop.display, s.window)
         save(crop(s.screenshot(), [frame]), "linux.png")
         s.type_into(1, NOT_A_NUMBER)
@@ -95,9 +110,13 @@ def windows():
 def web():
     subprocess.run(["node", str(HERE / "page_pictures.mjs"), str(HERE)], check=True,
                    env=dict(os.environ, PROJECT1_SITE=str(ROOT / "build-web" / "site")))
+    for name in ("web.png", "phone.png"):
+        optimise(HERE / name)
+        print(f"{(HERE / name).relative_to(ROOT)}")
 
 
 if __name__ == "__main__":
     makers = {"linux": linux, "windows": windows, "web": web}
+    ensure_packages()
     for name in sys.argv[1:] or makers:
         makers[name]()

@@ -203,6 +203,16 @@ class PuppeteerPage {
     return this.page.createCDPSession();
   }
 
+  // A PNG of the page as it is painted: of clip { x, y, width, height }
+  // (CSS pixels of the viewport), else of the viewport, one image pixel a
+  // CSS pixel whatever the device's pixel ratio.
+  async screenshot(clip) {
+    const ratio = await this.evaluate(() => devicePixelRatio);
+    const { width, height } = clip ?? await this.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+    return this.page.screenshot({ type: 'png',
+      clip: { x: clip?.x ?? 0, y: clip?.y ?? 0, width, height, scale: 1 / ratio } });
+  }
+
   // What went wrong on the page: uncaught errors and unhandled rejections
   // (the watch script's and the engine's own report), console errors.
   async errors() {
