@@ -144,7 +144,7 @@ def check(root):
                 script = root / run.group(2).removeprefix("./")
                 own = script.read_text(encoding="utf-8", errors="replace")
                 for option in re.findall(r"(?:^|\s|\[)(--[a-z][\w-]*)", run.group(3)):
-                    if option not in own:
+                    if not re.search(re.escape(option) + r"(?![\w-])", own):
                         faults.append(f"{where}: {run.group(2)} {option}: the script has no such option")
                 folder = "\n".join(p.read_text(encoding="utf-8", errors="replace")
                                     for p in script.parent.iterdir() if p.is_file()

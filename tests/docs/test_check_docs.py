@@ -143,6 +143,10 @@ class CheckDocs(unittest.TestCase):
         self.edit("README.md", "run-it.sh --fast", "run-it.sh --quick")
         self.assertOneFault("--quick", "no such option")
 
+    def test_an_option_only_part_of_one_the_script_has(self):
+        self.edit("README.md", "run-it.sh --fast", "run-it.sh --fas")
+        self.assertOneFault("--fas", "no such option")
+
     def test_a_variable_the_script_does_not_read(self):
         self.edit("scripts/run-it.sh", "RUNS", "ROUNDS")
         self.assertOneFault("RUNS=", "read by no file there")
