@@ -18,13 +18,17 @@
 - every -D PROJECT1_… cache variable, and every PROJECT1_… name anywhere,
   is one the tree's sources use; an option (--name) given to a script of the
   tree is one the script's text has, and a VAR=value put before it is read
-  by a file of the script's folder.
+  by a file of the script's folder;
+- every shell block parses (bash -n);
+- every file of docs/ says first, under its title, whom it is for: a
+  paragraph that begins "For ".
 Exit code 1 and one line a fault when something is off.
 """
 import json
 import os
 import pathlib
 import re
+import subprocess
 import sys
 import unicodedata
 
@@ -121,7 +125,16 @@ def check(root):
                     continue  # a placeholder, or what a build or an install makes
                 if not (root / word).exists():
                     faults.append(f"{where}: `{word}`: no such file or folder")
+        if doc.parent != root:
+            lines = [line for line in text.splitlines()[1:] if line.strip()]
+            if not text.startswith("# ") or not lines or not lines[0].startswith("For "):
+                faults.append(f"{where}: does not begin by saying whom it is for "
+                              "(a paragraph \"For …\" under its title)")
         for block in BLOCK.findall(text):
+            parsed = subprocess.run(["bash", "-n"], input=block, text=True, capture_output=True)
+            if parsed.returncode:
+                faults.append(f"{where}: a shell block bash cannot parse: "
+                              f"{parsed.stderr.strip().splitlines()[0]}")
             for line in block.splitlines():
                 command = COMMAND.match(line)
                 for script in SCRIPT.findall(line):

@@ -2,7 +2,8 @@
 """The docs check against a small tree of its own: silent on a tree whose
 README.md and docs/ name only what is there, and one fault for each thing
 broken in it (a link, a picture, a heading, a path, a script, a label, a
-test name, a preset, a variable, a script's option)."""
+test name, a preset, a variable, a script's option, a shell block, the
+opening that says whom a file of docs/ is for)."""
 import pathlib
 import sys
 import tempfile
@@ -30,6 +31,8 @@ cmake -S . -B build -DPROJECT1_FEATURE=ON
 """
 
 TESTS = """# Tests
+
+For whoever runs the tests.
 
 ## Running one group
 
@@ -146,6 +149,14 @@ class CheckDocs(unittest.TestCase):
     def test_an_option_only_part_of_one_the_script_has(self):
         self.edit("README.md", "run-it.sh --fast", "run-it.sh --fas")
         self.assertOneFault("--fas", "no such option")
+
+    def test_a_shell_block_that_does_not_parse(self):
+        self.edit("README.md", "scripts/run-it.sh --fast", "(scripts/run-it.sh --fast")
+        self.assertOneFault("README.md", "bash cannot parse")
+
+    def test_a_doc_that_does_not_say_whom_it_is_for(self):
+        self.edit("docs/tests.md", "For whoever runs the tests.", "The tests.")
+        self.assertOneFault("docs/tests.md", "whom it is for")
 
     def test_a_variable_the_script_does_not_read(self):
         self.edit("scripts/run-it.sh", "RUNS", "ROUNDS")
