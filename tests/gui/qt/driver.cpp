@@ -2,6 +2,7 @@
 // message box read from its widget.
 #include "driver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -76,6 +77,12 @@ ShownFont FontOf(const TControl& control) {
       .cyrillic = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Cyrillic),
       .fixedPitch = info.fixedPitch(),
       .quality = std::nullopt};  // Qt chooses none
+}
+
+// A notification: screen readers read it out as it is shown anew.
+bool AnnouncesChanges(const TLabel& label) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(NativeWidget(label));
+  return accessible != nullptr && accessible->role() == QAccessible::Notification;
 }
 
 ShownFrame FrameOf(const TForm& form) {
