@@ -138,6 +138,16 @@ class QtWindowTest : public QObject {
     QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
   }
 
+  // Screen readers take a frame for a window and read its title; Qt's own
+  // interface of a plain top-level widget is a filler.
+  void windowIsAFrameNamedByItsTitle() {
+    QAccessibleInterface* accessible = AccessibleOf(*Form1);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Зорбинка"));
+    QCOMPARE(accessible->childCount(), 8);
+  }
+
   void labelsAreStaticTextButTheResultLine_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("role");
@@ -168,6 +178,37 @@ class QtWindowTest : public QObject {
     Form1->Edit1->SetText("");
     Form1->Edit2->SetText("");
     Form1->Edit3->SetText("");
+  }
+
+  // Screen readers join a box's attribute runs into its text: one run of
+  // the whole text, wherever they ask, has them read it whole.
+  void boxTextIsOneRunOfAttributes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << "-9";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("one_character") << "x";
+    QTest::newRow("empty") << "";
+  }
+
+  void boxTextIsOneRunOfAttributes() {
+    QFETCH(QString, text);
+    Form1->Edit1->SetText(text.toStdString());
+    QAccessibleInterface* accessible = AccessibleOf(*Form1->Edit1);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* textInterface = accessible->textInterface();
+    QVERIFY(textInterface != nullptr);
+    QVERIFY(accessible->editableTextInterface() != nullptr);
+    QCOMPARE(textInterface->characterCount(), text.size());
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+    QCOMPARE(accessible->text(QAccessible::Value), text);
+    for (int offset = 0; offset <= text.size(); ++offset) {
+      int start = -2, end = -2;
+      QCOMPARE(textInterface->attributes(offset, &start, &end), QString());
+      QCOMPARE(start, 0);
+      QCOMPARE(end, int(text.size()));
+    }
+    QVERIFY(accessible->state().editable);
+    Form1->Edit1->SetText("");
   }
 
   // Qt's boxes can hold a NUL, and the message keeps it, and what follows.
