@@ -17,11 +17,11 @@ namespace driver {
 
 bool ShowAndWait(TForm& form) {
   form.Show();
-  return QTest::qWaitForWindowActive(NativeWidget(form));
+  return QTest::qWaitForWindowActive(NativeWidget(form.Peer()));
 }
 
 void PressKey(TControl& target, Key key, unsigned modifiers) {
-  QWidget* widget = NativeWidget(target);
+  QWidget* widget = NativeWidget(target.Peer());
   if (dynamic_cast<TForm*>(&target) != nullptr) {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   } else {
@@ -52,7 +52,7 @@ void PressKey(TControl& target, Key key, unsigned modifiers) {
 }
 
 void Click(TButton& button) {
-  QTest::mouseClick(NativeWidget(button), Qt::LeftButton);
+  QTest::mouseClick(NativeWidget(button.Peer()), Qt::LeftButton);
 }
 
 void ProcessEvents() {
@@ -60,7 +60,7 @@ void ProcessEvents() {
 }
 
 void MinimizeAndRestore(TForm& form) {
-  QWidget* window = NativeWidget(form);
+  QWidget* window = NativeWidget(form.Peer());
   window->showMinimized();
   QCoreApplication::processEvents();
   window->showNormal();
@@ -70,7 +70,7 @@ void MinimizeAndRestore(TForm& form) {
 }
 
 ShownFont FontOf(const TControl& control) {
-  const QFontInfo info(NativeWidget(control)->font());
+  const QFontInfo info(NativeWidget(control.Peer())->font());
   return {
       .family = info.family().toStdString(),
       .characterHeight = info.pixelSize(),
@@ -81,12 +81,12 @@ ShownFont FontOf(const TControl& control) {
 
 // A notification: screen readers read it out as it is shown anew.
 bool AnnouncesChanges(const TLabel& label) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(NativeWidget(label));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(NativeWidget(label.Peer()));
   return accessible != nullptr && accessible->role() == QAccessible::Notification;
 }
 
 ShownFrame FrameOf(const TForm& form) {
-  const QWidget* window = NativeWidget(form);
+  const QWidget* window = NativeWidget(form.Peer());
   const Qt::WindowFlags flags = window->windowFlags();
   const bool sizeable = window->minimumSize() != window->maximumSize();
   // Without customising hints the window manager's full title bar.
