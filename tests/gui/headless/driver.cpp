@@ -76,6 +76,10 @@ bool AnnouncesChanges(const TLabel& label) {
   return NativeOf<headless::Label>(label).announceChanges;
 }
 
+bool ShownAsDefault(const TButton& button) {
+  return NativeOf<headless::Button>(button).shownAsDefault;
+}
+
 ShownFrame FrameOf(const TForm& form) {
   const TPeerFrame& frame = NativeOf<headless::Window>(form).frame;
   return {frame.Sizeable, frame.SystemMenu, frame.Minimize, frame.Maximize};

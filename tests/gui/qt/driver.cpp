@@ -31,6 +31,7 @@ void PressKey(TControl& target, Key key, unsigned modifiers) {
   if (modifiers & kShift) qtModifiers |= Qt::ShiftModifier;
   if (modifiers & kCtrl) qtModifiers |= Qt::ControlModifier;
   if (modifiers & kAlt) qtModifiers |= Qt::AltModifier;
+  if (modifiers & kMeta) qtModifiers |= Qt::MetaModifier;
   Qt::Key qtKey = Qt::Key_Return;
   switch (key) {
     case Key::Return:
@@ -81,8 +82,13 @@ ShownFont FontOf(const TControl& control) {
 
 // A notification: screen readers read it out as it is shown anew.
 bool AnnouncesChanges(const TLabel& label) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(NativeWidget(label.Peer()));
+  QAccessibleInterface* accessible =
+      QAccessible::queryAccessibleInterface(NativeWidget(label.Peer()));
   return accessible != nullptr && accessible->role() == QAccessible::Notification;
+}
+
+bool ShownAsDefault(const TButton& button) {
+  return NativeWidget<QPushButton>(button.Peer())->isDefault();
 }
 
 ShownFrame FrameOf(const TForm& form) {
