@@ -281,6 +281,21 @@ mergeInto(LibraryManager.library, {
     if (control) element.htmlFor = WebDom.nodes[control].id; else element.removeAttribute('for');
   },
 
+  // A live region: screen readers read out each new text, whole, when they
+  // are done with what they are saying. A <label> may have no role of its
+  // own (status): aria-live is the region.
+  web_set_announce_changes__deps: ['$WebDom'],
+  web_set_announce_changes: function(handle, announce) {
+    const element = WebDom.nodes[handle];
+    if (announce) {
+      element.setAttribute('aria-live', 'polite');
+      element.setAttribute('aria-atomic', 'true');
+    } else {
+      element.removeAttribute('aria-live');
+      element.removeAttribute('aria-atomic');
+    }
+  },
+
   web_fit_to_caption__deps: ['$WebDom'],
   web_fit_to_caption: function(handle, wordWrap, out) {
     const element = WebDom.nodes[handle];
