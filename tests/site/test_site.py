@@ -80,7 +80,10 @@ class Page:
 
     def open(self):
         self.tools.call("Page.navigate", url=self.url)
-        wait_for(lambda: self.js("!!document.querySelector('section.window:not([hidden])')"),
+        # The page is written with the window in it: shown by the program
+        # once it has marked its window painted.
+        wait_for(lambda: self.js("!!document.querySelector('section.window:not([hidden])') && "
+                                 "performance.getEntriesByName('window-painted').length > 0"),
                  "the window shown")
         return self
 

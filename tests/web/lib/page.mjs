@@ -70,8 +70,12 @@ export function siteSession() {
   return (options) => open(browser, server, options);
 }
 
+// The window shown by the program: the page is written with the window in
+// it, which the program takes over once loaded, and marks "window-painted"
+// in the frame after it has shown it.
 export async function windowShown(page) {
   await page.locator('.window .client .button').waitFor({ state: 'visible' });
+  await page.waitForFunction(() => performance.getEntriesByName('window-painted').length > 0);
 }
 
 export const boxes = (page) => page.locator('.client input.edit');
