@@ -217,7 +217,7 @@ mergeInto(LibraryManager.library, {
     section.setAttribute('aria-labelledby', caption.id);
     close.addEventListener('click', () => WebDom.send(section, 4));
     section.addEventListener('keydown', (event) => WebDom.onKey(section, event));
-    (document.getElementById('desktop') || document.body).appendChild(section);
+    if (!written) (document.getElementById('desktop') || document.body).appendChild(section);
     WebDom.windows.add(section);
     return handle;
   },

@@ -21,7 +21,9 @@ const TYPES = {
 
 // serve(folder, { aliases: { '/project1.html': 'index.html' }, mounts: ['/game/'] }) -> { url, served, close }
 // mounts: folders (ending in /) that serve the same files as /.
-export async function serve(folder, { aliases = {}, mounts = [] } = {}) {
+// rewrite(path, body): what to send for a file instead of body (a Buffer).
+// hold(path): a promise to wait for before answering, or nothing.
+export async function serve(folder, { aliases = {}, mounts = [], rewrite, hold } = {}) {
   const root = path.resolve(folder);
   const served = [];
   const server = createServer(async (request, response) => {
@@ -35,7 +37,9 @@ export async function serve(folder, { aliases = {}, mounts = [] } = {}) {
       return;
     }
     try {
-      const body = await readFile(file);
+      let body = await readFile(file);
+      await hold?.(pathname);
+      if (rewrite) body = Buffer.from(rewrite(pathname, body));
       served.push({ path: pathname, file: path.relative(root, file), bytes: body.length, body });
       response.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
