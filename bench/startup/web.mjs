@@ -4,6 +4,7 @@
 // headless Chromium. Prints figures only; nothing here passes or fails.
 //
 //   node bench/startup/web.mjs [--site DIR] [--twin DIR] [--runs N] [--profile N]
+//                              [--latency MS]
 //
 // Nothing is put into the pages: the figures are the page's own performance
 // entries, read once its load event has fired through the DevTools
@@ -19,6 +20,8 @@
 //           code cache, nothing in memory of the tab.
 // Each round visits both pages all three ways, the order of site and twin
 // alternating from round to round, so that the machine's load falls on both.
+// --latency MS: each request's answer delayed by MS (the DevTools protocol's
+// network emulation), as on a network rather than the loopback.
 // --profile N: N more first visits of each page under the DevTools CPU
 // profiler, printing the functions with the most self time before the
 // window is painted.
@@ -37,7 +40,9 @@ const { values: options } = parseArgs({ options: {
   twin: { type: 'string', default: path.join(here, 'web_twin') },
   runs: { type: 'string', default: '30' },
   profile: { type: 'string', default: '0' },
+  latency: { type: 'string', default: '0' },
 } });
+const latency = Number(options.latency);
 const runs = Number(options.runs);
 const KB = (bytes) => (bytes / 1024).toFixed(1);
 const quantile = (values, q) => {
@@ -86,6 +91,11 @@ const READ = `new Promise((resolve) => {
 // Loads url in page and reads its figures.
 async function visit(page, url) {
   const cdp = await page.context().newCDPSession(page);
+  if (latency > 0) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency,
+      downloadThroughput: -1, uploadThroughput: -1 });
+  }
   await page.goto(url, { waitUntil: 'load' });
   const { result, exceptionDetails } = await cdp.send('Runtime.evaluate',
     { expression: READ, awaitPromise: true, returnByValue: true });
@@ -97,7 +107,8 @@ async function visit(page, url) {
 // --- bytes -------------------------------------------------------------
 // One first visit of each, the service worker let finish its caching:
 // every file the server sent.
-console.log(`Chromium ${browser.version()}, ${runs} rounds; load average ${load()}`);
+console.log(`Chromium ${browser.version()}, ${runs} rounds` +
+  `${latency > 0 ? `, ${latency} ms latency` : ''}; load average ${load()}`);
 for (const [name, server] of Object.entries(pages)) {
   const context = await browser.newContext();
   const page = await context.newPage();

@@ -1,18 +1,23 @@
 #!/usr/bin/python3
 """The built page's Content-Security-Policy allows its own files and
 WebAssembly and nothing more, and the site needs nothing it refuses: no
-inline script, style attribute or event handler attribute in the page, and
-no eval in its scripts.
+style attribute or event handler attribute in the page, no inline script
+or style sheet but those the policy names by their SHA-256 (and no hash
+the page does not use), and no eval in its scripts, inline ones included.
 
     check_csp.py SITE_FOLDER
 """
 
+import base64
+import hashlib
 import html.parser
 import pathlib
 import re
 import sys
 
-# Each directive the page may have, with the sources it may allow.
+# Each directive the page may have, with the sources it may allow; besides
+# these, script-src and style-src may name the hashes of the page's inline
+# scripts and style sheets.
 ALLOWED = {
     "default-src": {"'none'"},
     "script-src": {"'self'", "'wasm-unsafe-eval'"},
@@ -29,7 +34,9 @@ class Page(html.parser.HTMLParser):
         super().__init__()
         self.policies = []
         self.faults = []
-        self.in_script = False
+        self.inline = {"script": [], "style": []}  # the bodies of inline ones
+        self.open = None  # "script" or "style" inside an inline one, "src" in <script src>
+        self.body = []
 
     def handle_starttag(self, tag, attrs):
         attributes = dict(attrs)
@@ -42,19 +49,46 @@ class Page(html.parser.HTMLParser):
             if name.startswith("on"):
                 self.faults.append(f"<{tag} {name}=...>: an inline event handler")
         if tag == "script":
-            self.in_script = bool(attributes.get("src"))
-            if not attributes.get("src"):
-                self.faults.append("<script> without src: an inline script")
+            self.open = "src" if attributes.get("src") else "script"
         if tag == "style":
-            self.faults.append("<style>: an inline style sheet")
+            self.open = "style"
+        self.body = []
 
     def handle_endtag(self, tag):
-        if tag == "script":
-            self.in_script = False
+        if tag in ("script", "style") and self.open:
+            if self.open == "src" and "".join(self.body).strip():
+                self.faults.append("<script src> with a body: inline script")
+            elif self.open != "src":
+                self.inline[self.open].append("".join(self.body))
+            self.open = None
 
     def handle_data(self, data):
-        if self.in_script and data.strip():
-            self.faults.append("<script src> with a body: inline script")
+        if self.open:
+            self.body.append(data)
+
+
+def sha256_source(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return f"'sha256-{base64.b64encode(digest).decode()}'"
+
+
+def check_hashes(policy, inline):
+    """Each inline script and style sheet allowed by its hash, each hash
+    for one of them."""
+    faults = []
+    for kind in ("script", "style"):
+        sources = set()
+        for directive in filter(None, (d.strip() for d in policy.split(";"))):
+            name, *values = directive.split()
+            if name.lower() == f"{kind}-src":
+                sources = {v for v in values if v.startswith("'sha256-")}
+        wanted = {sha256_source(body) for body in inline[kind]}
+        for body in inline[kind]:
+            if sha256_source(body) not in sources:
+                faults.append(f"an inline {kind} ({len(body)} characters) the policy does not allow")
+        for source in sorted(sources - wanted):
+            faults.append(f"{kind}-src allows {source}, which is no inline {kind} of the page")
+    return faults
 
 
 def check_policy(policy):
@@ -69,7 +103,9 @@ def check_policy(policy):
         if name not in ALLOWED:
             faults.append(f"{name}: a directive the page has no need of")
             continue
-        extra = set(sources) - ALLOWED[name]
+        extra = {s for s in sources if not (name in ("script-src", "style-src") and
+                                            re.fullmatch(r"'sha256-[A-Za-z0-9+/]{43}='", s))}
+        extra -= ALLOWED[name]
         if extra:
             faults.append(f"{name} allows {' '.join(sorted(extra))}")
         if not sources:
@@ -90,10 +126,12 @@ def main():
         faults.append(f"{len(page.policies)} Content-Security-Policy meta tags, not one")
     for policy in page.policies:
         faults += check_policy(policy)
-    for script in sorted(site.glob("*.js")):
-        text = script.read_text(encoding="utf-8")
+        faults += check_hashes(policy, page.inline)
+    scripts = [(script.name, script.read_text(encoding="utf-8")) for script in sorted(site.glob("*.js"))]
+    scripts += [(f"inline script {i + 1}", text) for i, text in enumerate(page.inline["script"])]
+    for name, text in scripts:
         if re.search(r"(?<![\w.$])eval\s*\(|new\s+Function\s*\(", text):
-            faults.append(f"{script.name} calls eval or new Function")
+            faults.append(f"{name} calls eval or new Function")
     for fault in faults:
         print(f"FAILED: {fault}")
     if not faults:
