@@ -1,7 +1,8 @@
 // Start-up of the page: the bytes it loads (raw and gzip), and the times from
 // navigation to its first contentful paint and to its window painted, the
 // real site against the hand-written twin (web_twin/), taking turns in one
-// headless Chromium. Prints figures only; nothing here passes or fails.
+// headless Chromium (puppeteer-core, as the page tests drive it). Prints
+// figures only; nothing here passes or fails.
 //
 //   node bench/startup/web.mjs [--site DIR] [--twin DIR] [--runs N] [--profile N]
 //                              [--latency MS]
@@ -30,9 +31,9 @@ import { loadavg } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { CHROMIUM, CHROMIUM_ARGS, IS_ROOT } from '../../tests/web/lib/page.mjs';
+import { CHROMIUM, CHROMIUM_ARGS, IS_ROOT } from '../../tests/web/lib/browsers.mjs';
 import { serve } from '../../tests/web/lib/server.mjs';
-import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
+import puppeteer from '../../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { values: options } = parseArgs({ options: {
@@ -54,8 +55,11 @@ const quantile = (values, q) => {
 const median = (values) => quantile(values, 0.5);
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 
-const browser = await chromium.launch({ executablePath: CHROMIUM, chromiumSandbox: !IS_ROOT,
-  args: CHROMIUM_ARGS });
+const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true,
+  defaultViewport: { width: 1280, height: 1024 },
+  args: [...CHROMIUM_ARGS, ...(IS_ROOT ? ['--no-sandbox'] : [])] });
+// A browser context of its own: no cache, no service worker, no storage.
+const newContext = () => browser.createBrowserContext();
 const pages = {
   site: await serve(options.site),
   twin: await serve(options.twin),
@@ -90,7 +94,7 @@ const READ = `new Promise((resolve) => {
 
 // Loads url in page and reads its figures.
 async function visit(page, url) {
-  const cdp = await page.context().newCDPSession(page);
+  const cdp = await page.createCDPSession();
   if (latency > 0) {
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency,
@@ -107,14 +111,14 @@ async function visit(page, url) {
 // --- bytes -------------------------------------------------------------
 // One first visit of each, the service worker let finish its caching:
 // every file the server sent.
-console.log(`Chromium ${browser.version()}, ${runs} rounds` +
+console.log(`${await browser.version()}, ${runs} rounds` +
   `${latency > 0 ? `, ${latency} ms latency` : ''}; load average ${load()}`);
 for (const [name, server] of Object.entries(pages)) {
-  const context = await browser.newContext();
+  const context = await newContext();
   const page = await context.newPage();
   server.served.length = 0;
   await visit(page, server.url);
-  await page.evaluate(() => navigator.serviceWorker?.ready);
+  await page.evaluate(() => navigator.serviceWorker?.ready.then(() => true));
   await context.close();
   const files = new Map();
   for (const { file, body } of server.served) files.set(file, body);
@@ -145,10 +149,10 @@ for (const way of Object.keys(VISITS)) times[way] = { site: { fcp: [], painted: 
 const phases = { site: [], twin: [] };
 const warm = {};
 for (const [name, server] of Object.entries(pages)) {
-  const context = await browser.newContext();
+  const context = await newContext();
   const tab = await context.newPage();
   await visit(tab, server.url);
-  await tab.evaluate(() => navigator.serviceWorker?.ready);
+  await tab.evaluate(() => navigator.serviceWorker?.ready.then(() => true));
   // A second visit, so that what a browser keeps only for pages seen more
   // than once (the compiled code) may be kept.
   await visit(tab, server.url);
@@ -162,7 +166,7 @@ for (let round = 0; round < runs; round++) {
   const order = round % 2 ? ['twin', 'site'] : ['site', 'twin'];
   for (const name of order) {
     const { url } = pages[name];
-    const context = await browser.newContext();
+    const context = await newContext();
     const figures = await visit(await context.newPage(), url);
     record('first', name, figures);
     phases[name].push(figures.phases);
@@ -209,9 +213,9 @@ if (profileRuns > 0) {
   const selfTimes = { site: new Map(), twin: new Map() };
   for (let round = 0; round < profileRuns; round++) {
     for (const name of round % 2 ? ['twin', 'site'] : ['site', 'twin']) {
-      const context = await browser.newContext();
+      const context = await newContext();
       const page = await context.newPage();
-      const cdp = await context.newCDPSession(page);
+      const cdp = await page.createCDPSession();
       await cdp.send('Profiler.enable');
       await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
       await cdp.send('Profiler.start');

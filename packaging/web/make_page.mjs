@@ -70,8 +70,18 @@ async function programWindow() {
   for (const name of ['left', 'top', 'transform']) section.style.removeProperty(name);
   const outerWidth = `(${width}px + 2 * var(--frame-border))`;
   const outerHeight = `(${height}px + var(--title-height) + 2 * var(--frame-border))`;
+  // The scale is the viewport's width over the window's: a division of
+  // lengths where the engine has it (WebKit's tan(atan2()) of viewport
+  // units is wrong), else the same through the arc tangent (Firefox).
   const place = `#desktop > section.window {
   --fit: min(1, tan(atan2(100vw, calc${outerWidth})));
+}
+@supports (scale: calc(100vw / 1px)) {
+  #desktop > section.window {
+    --fit: min(1, calc(100vw / calc${outerWidth}));
+  }
+}
+#desktop > section.window {
   left: max(0px, min(calc(${left}px - var(--frame-border)), calc(100% - ${outerWidth} * var(--fit))));
   top: max(0px, min(calc(${top}px - var(--title-height) - var(--frame-border)),
     calc(100% - ${outerHeight} * var(--fit))));
