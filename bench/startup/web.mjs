@@ -227,7 +227,7 @@ if (profileRuns > 0) {
       const byId = new Map(profile.nodes.map((n) => [n.id, n]));
       profile.samples.forEach((id, i) => {
         const { callFrame } = byId.get(id);
-        const where = callFrame.url ? `${path.basename(new URL(callFrame.url).pathname)}:${callFrame.lineNumber + 1}` : '';
+        const where = callFrame.url ? `${path.basename(new URL(callFrame.url).pathname) || 'index.html'}:${callFrame.lineNumber + 1}` : '';
         const key = `${callFrame.functionName || '(anonymous)'} ${where}`.trim();
         const map = selfTimes[name];
         map.set(key, (map.get(key) ?? 0) + (profile.timeDeltas[i + 1] ?? 0) / 1000);
