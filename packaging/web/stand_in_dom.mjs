@@ -8,6 +8,10 @@
 const REFLECTED = {
   id: 'id', className: 'class', type: 'type', title: 'title', lang: 'lang', dir: 'dir',
   htmlFor: 'for', accessKey: 'accesskey', name: 'name', role: 'role', slot: 'slot',
+  inputMode: 'inputmode', enterKeyHint: 'enterkeyhint', autocapitalize: 'autocapitalize',
+  ariaLabel: 'aria-label', ariaLive: 'aria-live', ariaAtomic: 'aria-atomic',
+  ariaHidden: 'aria-hidden', ariaRelevant: 'aria-relevant', ariaModal: 'aria-modal',
+  ariaRoleDescription: 'aria-roledescription',
 };
 const BOOLEAN = { hidden: 'hidden', disabled: 'disabled', inert: 'inert', autofocus: 'autofocus',
   readOnly: 'readonly', required: 'required', open: 'open' };
