@@ -36,7 +36,7 @@ var Module = {
 // the program's own reading of the regional format at start is quick.
 setTimeout(() => {
   try {
-    new Intl.NumberFormat(navigator.language).formatToParts(1234567.5);
+    new Intl.NumberFormat(navigator.language, {numberingSystem: "latn"}).formatToParts(1234567.5);
   } catch (e) {
     // The program reads the format again, and goes on without it as well.
   }
