@@ -40,7 +40,7 @@ for (const [name, entries, entry] of MESSAGES) {
     // it becomes markup.
     assert.deepEqual(box.markup, [...(entry ? ['bdi'] : []), 'br', 'br', 'br'],
       'no element in the text but the isolated entry and the line breaks');
-    assert.equal(box.isolated, entry || undefined, 'the entry isolated as typed');
+    assert.equal(box.isolated, entry || null, 'the entry isolated as typed');
     assert.deepEqual(box.buttons, [['ok', 'OK'], ['cancel', 'Cancel']]);
     assert.equal(box.okAccessKey.toLowerCase(), 'o', 'O is the access key of OK');
     assert.equal(box.focused, 'OK', 'OK has the focus');
