@@ -28,4 +28,3 @@ inline constexpr std::string_view kErrorBoxTail = expected_texts::kErrorBoxTail;
 inline std::string ExpectedErrorBoxText(std::string_view message) {
   return std::string(message) + std::string(kErrorBoxTail);
 }
-

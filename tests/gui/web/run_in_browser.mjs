@@ -6,110 +6,71 @@
 //
 // PROGRAM.js and the files beside it (its .wasm) are served over 127.0.0.1
 // with a page of its own, PROGRAM.html, which hands the program its
-// arguments; CSS, if given, is that page's stylesheet. It is the web
-// backend's tests' CMAKE_CROSSCOMPILING_EMULATOR, so that
+// arguments; CSS, if given, is that page's stylesheet (chromium.mjs). It is
+// the web backend's tests' CMAKE_CROSSCOMPILING_EMULATOR, so that
 // gtest_discover_tests lists and runs the cases in the browser.
 //
 // Environment: PROJECT1_BROWSER_TIMEOUT (seconds, 120), PROJECT1_CHROMIUM
 // (the browser, /usr/bin/chromium), PROJECT1_BROWSER_SESSION (the profile
-// of a browser browser_session.mjs started, to open a page of rather than
-// start one).
-import { mkdtempSync, rmSync } from 'node:fs';
+// of a session browser_session.mjs started, which runs the program in a
+// page of its browser; else this starts a browser of its own, as when
+// ctest lists the cases).
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { request } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { serve } from '../../web/lib/server.mjs';
-import { endpointOf, puppeteer, startChromium } from './chromium.mjs';
 
-const page = ({ name, args, style }) => `<!DOCTYPE html>
-<html lang="en"><head><meta charset="utf-8"><title>${name}</title>
-<link rel="icon" href="data:,">${style}</head>
-<body>
-<script>
-var Module = {
-  arguments: ${JSON.stringify(args).replace(/<\//g, '<\\/')},
-  print: (text) => project1Report({ out: text }),
-  printErr: (text) => project1Report({ err: text }),
-  quit: (code, toThrow) => {
-    project1Report({ exit: code });
-    throw toThrow;
-  },
-  onAbort: (what) => project1Report({ abort: String(what) }),
-};
-window.addEventListener("error", (e) => project1Report({ abort: e.message }));
-</script>
-<script src="${name}.js"></script>
-</body></html>
-`;
+// Through the session's node: its answer's lines as they come.
+function runInSession(port, run, report) {
+  return new Promise((resolve, reject) => {
+    const body = Buffer.from(JSON.stringify(run));
+    const req = request({ host: '127.0.0.1', port, method: 'POST', path: '/run',
+      headers: { 'Content-Type': 'application/json', 'Content-Length': body.length } }, (response) => {
+      let pending = '';
+      let code = 1;
+      response.setEncoding('utf8');
+      response.on('data', (chunk) => {
+        const lines = (pending + chunk).split('\n');
+        pending = lines.pop();
+        for (const line of lines) {
+          const message = JSON.parse(line);
+          if ('exit' in message) code = message.exit;
+          else for (const [stream, text] of Object.entries(message)) report(stream, text);
+        }
+      });
+      response.on('end', () => resolve(code));
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+}
 
 async function main(argv) {
   let stylesheet = null;
-  if (argv[0] === '--stylesheet') [stylesheet, argv] = [argv[1], argv.slice(2)];
+  if (argv[0] === '--stylesheet') [stylesheet, argv] = [path.resolve(argv[1]), argv.slice(2)];
   if (!argv[0]?.endsWith('.js')) {
     console.error('usage: run_in_browser.mjs [--stylesheet CSS] PROGRAM.js [ARGUMENT...]');
     return 2;
   }
-  const program = path.resolve(argv[0]);
-  const folder = path.dirname(program);
-  const name = path.basename(program, '.js');
-  const timeout = Number(process.env.PROJECT1_BROWSER_TIMEOUT || 120) * 1000;
-  const html = page({ name, args: argv.slice(1),
-    style: stylesheet ? '<link rel="stylesheet" href="/__style.css">' : '' });
-  const server = await serve(folder, { files: stylesheet ? { '/__style.css': path.resolve(stylesheet) } : {},
-    pages: { [`/${name}.html`]: html } });
+  const run = { program: path.resolve(argv[0]), args: argv.slice(1), stylesheet,
+    timeout: Number(process.env.PROJECT1_BROWSER_TIMEOUT || 120) * 1000 };
+  const report = (stream, text) => (stream === 'out' ? process.stdout : process.stderr)
+    .write(`${text}\n`);
 
-  // A page of the run's browser where there is one, else a browser of its
-  // own (as when ctest lists the cases).
   const session = process.env.PROJECT1_BROWSER_SESSION;
-  let endpoint = session ? endpointOf(session) : null;
-  let own = null;
-  let profile = null;
-  if (!endpoint) {
-    profile = mkdtempSync(path.join(os.tmpdir(), 'project1-chromium-'));
-    own = await startChromium(profile);
-    endpoint = own.endpoint;
+  const sessionFile = session && path.join(session, 'session.json');
+  if (sessionFile && existsSync(sessionFile)) {
+    return runInSession(JSON.parse(readFileSync(sessionFile, 'utf8')).port, run, report);
   }
-  const browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport: null });
-  let tab = null;
+  const { runProgram, startChromium } = await import('./chromium.mjs');
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'project1-chromium-'));
+  const { process: chromium, browser } = await startChromium(profile);
   try {
-    // A page of the browser's own context: each case's server has a port,
-    // and so an origin and storage, of its own.
-    tab = await browser.newPage();
-    let end;
-    const ended = new Promise((resolve) => { end = resolve; });
-    await tab.exposeFunction('project1Report', (report) => {
-      if ('out' in report) process.stdout.write(`${report.out}\n`);
-      else if ('err' in report) process.stderr.write(`${report.err}\n`);
-      else if ('exit' in report) end(report.exit);
-      else if ('abort' in report) {
-        console.error(`run_in_browser: ${name} aborted: ${report.abort}`);
-        end(1);
-      }
-    });
-    // The page's own console, besides the program's output.
-    tab.on('console', (message) => console.error('console:', message.text()));
-    tab.on('pageerror', (error) => {
-      console.error(`run_in_browser: ${name}: uncaught ${error.message}`);
-      end(1);
-    });
-    tab.on('error', () => {
-      console.error(`run_in_browser: the page of ${name} crashed`);
-      end(1);
-    });
-    setTimeout(() => {
-      console.error(`run_in_browser: ${name} did not end within ${timeout / 1000} s`);
-      end(1);
-    }, timeout).unref();
-    // The page behaves as the focused one, as a page the user looks at.
-    const cdp = await tab.createCDPSession();
-    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
-    await tab.goto(`${server.url}${name}.html`);
-    return await ended;
+    return await runProgram(browser, run, report);
   } finally {
-    await tab?.close().catch(() => {});
     await browser.disconnect();
-    await server.close();
-    if (own) process.kill(-own.process.pid, 'SIGKILL');
-    if (profile) rmSync(profile, { recursive: true, force: true });
+    process.kill(-chromium.pid, 'SIGKILL');
+    rmSync(profile, { recursive: true, force: true });
   }
 }
 

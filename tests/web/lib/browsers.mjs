@@ -241,8 +241,9 @@ class WebKitBrowser {
   // a page of the browser's is left on about:blank when closed. WebKit's
   // automation sessions keep no data between sessions, but pages of one
   // session share their origin's storage and service workers.
-  async newPage({ viewport = { width: 1280, height: 1024 }, mobile = false } = {}) {
-    void mobile;  // no touch in WebKit's driver: taps are the mouse's
+  // No touch in WebKit's driver (taps are the mouse's), so mobile changes
+  // nothing.
+  async newPage({ viewport = { width: 1280, height: 1024 } } = {}) {
     this.session ??= await startWebKit({ env: this.env });
     const page = new WebKitPage(this.session);
     await page.setViewport(viewport);
