@@ -12,38 +12,6 @@ const openPage = siteSession();
 const TYPICAL = ['-9', '39', '21'];
 const VIEWPORT = { width: 1280, height: 1024 };
 
-// A press at from, moved to to in steps, and let go: the mouse's, or a
-// finger's (pointerType "touch").
-async function drag(page, from, to, pointerType = 'mouse') {
-  const steps = 5;
-  const at = (k) => ({ x: Math.round(from.x + ((to.x - from.x) * k) / steps),
-    y: Math.round(from.y + ((to.y - from.y) * k) / steps) });
-  if (page.engine === 'webkit') {
-    const moves = [...Array(steps).keys()].map((k) => ({ type: 'pointerMove', origin: 'viewport', ...at(k + 1) }));
-    await page.session.call('POST', '/actions', { actions: [{ type: 'pointer', id: pointerType,
-      parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', ...at(0) },
-        { type: 'pointerDown', button: 0 }, ...moves, { type: 'pointerUp', button: 0 }] }] });
-    await page.session.call('DELETE', '/actions');
-    return;
-  }
-  if (pointerType === 'touch') {
-    const touch = page.page.touchscreen;
-    await touch.touchStart(from.x, from.y);
-    for (let k = 1; k <= steps; k++) await touch.touchMove(at(k).x, at(k).y);
-    await touch.touchEnd();
-    return;
-  }
-  const mouse = page.page.mouse;
-  await mouse.move(from.x, from.y);
-  await mouse.down();
-  for (let k = 1; k <= steps; k++) await mouse.move(at(k).x, at(k).y);
-  await mouse.up();
-}
-
-// The viewport resized as the browser's window is.
-const resizeViewport = (page, viewport) =>
-  (page.engine === 'webkit' ? page.setViewport(viewport) : page.page.setViewport(viewport));
-
 const windowRect = (page) => rectOf(page, '.window');
 
 test('a result wider than its label is one line, centred on the label', async () => {
@@ -99,14 +67,14 @@ for (const pointerType of POINTERS) {
     const before = await windowRect(page);
     const caption = await rectOf(page, '.window .title-bar .caption');
     const grip = { x: caption.x + 30, y: caption.y + caption.height / 2 };
-    await drag(page, grip, { x: grip.x - 150, y: grip.y + 60 }, pointerType);
+    await page.drag(grip, { x: grip.x - 150, y: grip.y + 60 }, pointerType);
     const moved = await windowRect(page);
     assert.deepEqual([moved.x - before.x, moved.y - before.y, moved.width, moved.height],
       [-150, 60, before.width, before.height], 'moved with the pointer, its size kept');
     // To the viewport's bottom right corner, which would take most of the
     // window out of it: the whole window stays in view.
     const from = { x: grip.x - 150, y: grip.y + 60 };
-    await drag(page, from, { x: VIEWPORT.width - 1, y: VIEWPORT.height - 1 }, pointerType);
+    await page.drag(from, { x: VIEWPORT.width - 1, y: VIEWPORT.height - 1 }, pointerType);
     const kept = await windowRect(page);
     assert.ok(Math.abs(kept.x + kept.width - VIEWPORT.width) <= 1 &&
       Math.abs(kept.y + kept.height - VIEWPORT.height) <= 1,
@@ -125,11 +93,11 @@ test('a window the user resized keeps its size when the browser resizes', async 
   // The grip at the client area's bottom right corner, dragged 100 px right
   // and 50 down.
   const corner = { x: client.x + client.width - 3, y: client.y + client.height - 3 };
-  await drag(page, corner, { x: corner.x + 100, y: corner.y + 50 });
+  await page.drag(corner, { x: corner.x + 100, y: corner.y + 50 });
   const resized = await rectOf(page, CLIENT);
   assert.deepEqual([resized.width, resized.height], [client.width + 100, client.height + 50],
     'the grip resized the window');
-  await resizeViewport(page, { width: VIEWPORT.width - 80, height: VIEWPORT.height - 40 });
+  await page.setViewport({ width: VIEWPORT.width - 80, height: VIEWPORT.height - 40 });
   await page.waitFor((width) => document.documentElement.clientWidth <= width, [VIEWPORT.width - 80]);
   const after = await rectOf(page, CLIENT);
   assert.deepEqual([after.width, after.height], [resized.width, resized.height],
