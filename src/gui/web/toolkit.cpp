@@ -26,7 +26,6 @@ std::function<void()>& OnBoxUp() {
   return onBoxUp;
 }
 
-
 class Toolkit final : public TToolkitPeer {
  public:
   explicit Toolkit(const TToolkitSetup& s) { setup = s; }
