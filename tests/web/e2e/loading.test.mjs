@@ -2,7 +2,7 @@
 // stopped (and nothing is left unhandled), the page opened from a file
 // either works or says it must be served and how, and the service worker
 // fills a new build's cache with the new files even where the browser's
-// HTTP cache still holds the old ones.
+// HTTP cache still holds the old ones (the page, index.html, here).
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -75,8 +75,10 @@ test('the page opened from a file works, or says it must be served and how', asy
   const page = await browser.newPage();
   try {
     await page.goto(pathToFileURL(path.join(SITE, 'index.html')).href);
+    // The page holds the window as written until the program, once loaded,
+    // shows it (and marks it painted), or the line that says it stopped.
     const outcome = await page.waitFor(() => {
-      if (document.querySelector('.client button.button')?.checkVisibility()) return 'window';
+      if (performance.getEntriesByName('window-painted').length > 0) return 'window';
       return document.querySelector('p.ended')?.textContent;
     });
     if (outcome === 'window') {
@@ -114,20 +116,20 @@ test("a new build's cache holds its files, though the HTTP cache keeps the old o
     await page.waitFor((name) => navigator.serviceWorker.controller !== null &&
       caches.has(name), [oldName]);
 
-    // The next build: another app.js, and a service worker with the cache
+    // The next build: another page, and a service worker with the cache
     // name made from it.
     const newName = `${oldName}-next`;
-    await writeFile(path.join(folder, 'app.js'),
-      `${await readFile(path.join(folder, 'app.js'), 'utf8')}\n// the next build\n`);
+    await writeFile(path.join(folder, 'index.html'),
+      `${await readFile(path.join(folder, 'index.html'), 'utf8')}\n<!-- the next build -->\n`);
     await writeFile(swFile, (await readFile(swFile, 'utf8')).replace(CACHE_NAME,
       `const CACHE = "${newName}";`));
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-    const app = await page.waitFor(async (name) => {
+    const cached = await page.waitFor(async (name) => {
       if (!(await caches.has(name))) return null;
-      const found = await (await caches.open(name)).match('app.js');
+      const found = await (await caches.open(name)).match('index.html');
       return found ? found.text() : null;
     }, [newName]);
-    assert.ok(app.includes('// the next build'), "the new cache holds the new build's app.js");
+    assert.ok(cached.includes('<!-- the next build -->'), "the new cache holds the new build's page");
   } finally {
     await page.close();
     await server.close();
