@@ -225,7 +225,10 @@ TEST_F(WindowTest, StartIsTheFuchsiaDefaultButtonWithNoHintShown) {
 }
 
 TEST_F(WindowTest, BoxesHaveNoLengthLimit) {
-  const std::string longText(100000, '7');
+  // Letters, not digits: Wine's edit control lays out a long line of digits
+  // in quadratic time (40 s for these three boxes), and a line of letters in
+  // under one; the length is what this case is about.
+  const std::string longText(100000, 'x');
   for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) {
     edit->SetText(longText);
     EXPECT_EQ(edit->Text(), longText) << edit->Name();
