@@ -75,7 +75,10 @@ def linux():
         s.wait_for(lambda: s.is_focused(s.start_button()), "the focus on Start")
         frame = x11.frame_geometry(s.desktop.display, s.window)
         save(crop(s.screenshot(), [frame]), "linux.png")
-        s.type_into(1, NOT_A_NUMBER)
+        # Put in over AT-SPI: xdotool types Cyrillic by remapping keys, which
+        # a loaded machine's X server may not take in time.
+        s.focus_box(1)
+        s.set_box_text(1, NOT_A_NUMBER)
         s.press("Return")
         box = s.wait_error_box()
         box_frame = x11.frame_geometry(s.desktop.display, box.window)
