@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
                            ",\n  \"clientHeight\": " + std::to_string(Form1->Height()) +
                            ",\n  \"colour\": " + Rgb(Form1->Color()) + ",\n  \"controls\": [\n" +
                            controls + "\n  ]\n}\n";
+  // The end of a program: the window goes, then the toolkit, before the
+  // backend's own state does at exit.
+  Application->Terminate();
+  Application->Run();
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);

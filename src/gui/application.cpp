@@ -28,7 +28,12 @@ TApplication* const Application = &theApplication;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() = default;
+// The windows go while the application is still one, and before the
+// connection to the windowing system.
+TApplication::~TApplication() {
+  mainForm_ = nullptr;
+  DestroyComponents();
+}
 
 void TApplication::EndProcess(int exitCode) {
   std::fflush(nullptr);
