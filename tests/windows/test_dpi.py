@@ -136,7 +136,7 @@ class DpiTest(unittest.TestCase):
 
 def arguments(parser):
     parser.add_argument("--exe", required=True, type=harness.existing_path)
-    harness.wine.add_arguments(parser, artifacts="windows-dpi-artifacts")
+    harness.wine.add_arguments(parser, artifacts="dpi")
 
 
 if __name__ == "__main__":

@@ -536,7 +536,7 @@ def arguments(parser):
     parser.add_argument("--exe", required=True, type=harness.existing_path)
     parser.add_argument("--box-exe", required=True, type=harness.existing_path,
                         help="message_box.exe: the system's own error box for a text")
-    harness.wine.add_arguments(parser, artifacts="windows-e2e-artifacts")
+    harness.wine.add_arguments(parser, artifacts="program")
     parser.add_argument("--locale", choices=sorted(DECIMAL_SEPARATOR))
 
 

@@ -67,7 +67,7 @@ class WineRunTest(unittest.TestCase):
 
 def arguments(parser):
     parser.add_argument("--window", required=True, type=harness.existing_path)
-    harness.wine.add_arguments(parser, artifacts="wine-run-artifacts")
+    harness.wine.add_arguments(parser, artifacts="wine_run")
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ import tempfile
 
 from . import x11
 from .processes import end_pid, end_process, runs_program
-from .runner import existing_path, folder
+from .runner import after_parsing, existing_path, folder
 from .waiting import HarnessError, wait_for
 from .xvfb import SCREEN, start_xvfb
 
@@ -51,12 +51,17 @@ class WineError(HarnessError):
 
 def add_arguments(parser, artifacts):
     """The arguments of a script that opens a WineSession: --probe,
-    --wine-root and --artifacts (by default the folder artifacts here)."""
+    --wine-root and --artifacts, by default the folder artifacts/ARTIFACTS
+    beside the Wine root (which lies in the build tree), never one under the
+    folder the script was started in."""
     parser.add_argument("--probe", required=True, type=existing_path, help="probe.exe")
     parser.add_argument("--wine-root", required=True, type=lambda p: pathlib.Path(p).resolve(),
                         help="the Wine root (scripts/wine-env.sh)")
-    parser.add_argument("--artifacts", type=folder, default=artifacts,
-                        help="a folder for screenshots, logs and copies")
+    parser.add_argument("--artifacts", type=folder,
+                        help="a folder for screenshots, logs and copies (by default "
+                             "WINE_ROOT/../artifacts/%s)" % artifacts)
+    after_parsing(parser, lambda args: args.artifacts or folder(
+        args.wine_root.parent / "artifacts" / artifacts), "artifacts")
 
 
 def _utf8_environment(base):
