@@ -286,6 +286,11 @@ class WineSession:
         """The control with the keyboard focus in the thread of `window`."""
         return self.inspect("focused", window["hwnd"])["focused"]
 
+    def caret(self, window):
+        """The handle of the window that has the caret in the thread of
+        `window`, or None when the thread shows none."""
+        return self.inspect("focused", window["hwnd"])["caret"]
+
     def close(self, window):
         """Posts WM_CLOSE to a window."""
         return self.inspect("close", window["hwnd"])["posted"]
