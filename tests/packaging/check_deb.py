@@ -51,11 +51,20 @@ def run(command, timeout=120, **kwargs):
     return out.stdout
 
 
+# cpack's options that package what the build made, as it lies: with a
+# generator that has no pre-install step, cpack only installs the build
+# tree into its staging folder and packs that. The Makefiles' pre-install
+# step would first build the tree again (or configure it anew), changing
+# the binaries that tests running meanwhile use. (No target of the build
+# is relinked for installing, which that step would do.)
+AS_BUILT = ["-D", "CPACK_CMAKE_GENERATOR=Ninja"]
+
+
 def build_deb(build, outdir):
     """Runs cpack -G DEB for the build tree into outdir; returns the .deb."""
     config = os.path.join(build, "CPackConfig.cmake")
     check(os.path.isfile(config), f"{config} is missing: configure the build first")
-    print(run(["cpack", "-G", "DEB", "--config", config, "-B", outdir], timeout=240))
+    print(run(["cpack", "-G", "DEB", *AS_BUILT, "--config", config, "-B", outdir], timeout=240))
     debs = glob.glob(os.path.join(outdir, "*.deb"))
     check(len(debs) == 1, f"cpack made {len(debs)} .deb files in {outdir}: {debs}")
     return debs[0]

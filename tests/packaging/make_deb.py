@@ -4,8 +4,8 @@ at it (ctest's fixture deb): cpack -G DEB into an emptied folder.
 
   make_deb.py --build DIR --out DIR
 
-cpack packages what the build made and builds nothing (the build installs
-without building first): the binaries other tests run beside this one stay
+cpack packages what the build made and neither builds nor configures the
+tree (check_deb.AS_BUILT): the binaries other tests run beside this one stay
 as they are.
 """
 
