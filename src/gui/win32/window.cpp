@@ -1,5 +1,6 @@
 // A top-level window of the program's window class: its frame, its colour
 // behind the controls, and what its controls tell it.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -49,11 +50,15 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   void SetCaption(const std::string& caption) override { SetText(hwnd_, caption); }
   void SetColors(const TPeerColors& colors) override {
     face_.Set(colors.Face);
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    Repaint(hwnd_);
   }
   void SetFrame(const TPeerFrame& frame) override {
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    // The frame it has already (the system adds styles of its own, such as
+    // WS_CLIPSIBLINGS, which a frame does not decide).
+    if ((static_cast<DWORD>(style) & StyleFor({})) == StyleFor(frame)) return;
+    const LONG visible = style & WS_VISIBLE;
     const TBounds bounds = Bounds();
-    const LONG visible = GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>(StyleFor(frame)) | visible);
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -80,12 +85,33 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
 
   // The dialog manager's Tab follows the controls' z-order, and a screen
   // reader names a box by the label just before it: each control comes
-  // after the labels that name it.
+  // after the labels that name it. The order is read once, and a control
+  // already in its place is left there.
   void SetTabOrder(std::span<TFocusPeer* const> controls) override {
+    std::pair<HWND, std::vector<HWND>> children{hwnd_, {}};  // top first
+    EnumChildWindows(
+        hwnd_,
+        [](HWND child, LPARAM list) {
+          auto& [parent, found] = *reinterpret_cast<decltype(children)*>(list);
+          if (GetParent(child) == parent) found.push_back(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    std::vector<HWND>& order = children.second;
     HWND after = HWND_TOP;
     auto place = [&](HWND hwnd) {
-      SetWindowPos(hwnd, after, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+      auto at = std::find(order.begin(), order.end(), hwnd);
+      const bool inPlace =
+          at != order.end() &&
+          (after == HWND_TOP ? at == order.begin() : at != order.begin() && *(at - 1) == after);
+      if (!inPlace) {
+        SetWindowPos(hwnd, after, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        if (at != order.end()) order.erase(at);
+        order.insert(
+            after == HWND_TOP ? order.begin() : std::find(order.begin(), order.end(), after) + 1,
+            hwnd);
+      }
       after = hwnd;
     };
     for (TFocusPeer* control : controls) {
@@ -95,7 +121,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
       place(hwnd);
     }
   }
-  void SetOnEnter(TPeerKeyEvent onEnter) override { onEnter_ = std::move(onEnter); }
+  void SetOnKey(TPeerKeyEvent onKey) override { onKey_ = std::move(onKey); }
   void SetOnCloseRequest(TPeerEvent onCloseRequest) override {
     onCloseRequest_ = std::move(onCloseRequest);
   }
@@ -109,12 +135,15 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
     std::erase_if(names_, [label](const auto& name) { return name.first == label; });
     if (control != nullptr) names_.emplace_back(label, control);
   }
-  void SetDefaultButton(HWND button) override { defaultButton_ = button; }
+  void ShowAsDefault(HWND button, bool isDefault) override {
+    std::erase(defaultButtons_, button);
+    if (isDefault) defaultButtons_.push_back(button);
+  }
 
   // --- the keyboard ---
-  bool Enter() { return onEnter_ && onEnter_(); }
+  bool Key(const TPeerKeyPress& key) { return onKey_ && onKey_(key); }
   void KeepDefaultLook() {
-    if (defaultButton_ != nullptr) win32::KeepDefaultLook(defaultButton_);
+    for (HWND button : defaultButtons_) win32::KeepDefaultLook(button);
   }
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -137,6 +166,13 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
+  // Controls' ids follow the order they were made in.
+  HWND FirstDefaultButton() const {
+    HWND first = nullptr;
+    for (HWND button : defaultButtons_)
+      if (first == nullptr || GetDlgCtrlID(button) < GetDlgCtrlID(first)) first = button;
+    return first;
+  }
   int ShowCommand() const {
     if (state_ == TWindowState::wsMaximized) return SW_SHOWMAXIMIZED;
     if (state_ == TWindowState::wsMinimized) return SW_SHOWMINIMIZED;
@@ -148,8 +184,8 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
 
   ColorBrush face_;
   TWindowState state_ = TWindowState::wsNormal;
-  HWND defaultButton_ = nullptr;
-  TPeerKeyEvent onEnter_;
+  std::vector<HWND> defaultButtons_;
+  TPeerKeyEvent onKey_;
   TPeerEvent onCloseRequest_;
   TPeerEvent onActivate_;
   bool iconic_ = false;
@@ -191,8 +227,10 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     // The dialog manager asks which button plain Enter presses, and draws it
     // as the default one.
     case DM_GETDEFID:
-      result =
-          defaultButton_ != nullptr ? MAKELRESULT(GetDlgCtrlID(defaultButton_), DC_HASDEFID) : 0;
+      if (HWND button = FirstDefaultButton())
+        result = MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+      else
+        result = 0;
       return true;
     // The focus is given back by the portable half, to the control that had
     // it; the system would give it to the window itself.
@@ -216,6 +254,13 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         if (GetActiveWindow() == hwnd_) Activated();
       }
       return false;
+    // The class's icons, where the window has none of its own.
+    case WM_GETICON:
+      result = DefWindowProcW(hwnd_, message, wParam, lParam);
+      if (result == 0)
+        result = static_cast<LRESULT>(
+            GetClassLongPtrW(hwnd_, wParam == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+      return true;
     case WM_DPICHANGED:
       DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       result = 0;
@@ -244,9 +289,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool PressEnter(HWND window) {
+bool KeyOfWindow(HWND window, const TPeerKeyPress& key) {
   WindowPeer* peer = PeerOf<WindowPeer>(window);
-  return peer != nullptr && peer->Enter();
+  return peer != nullptr && peer->Key(key);
 }
 
 void RestoreDefaultLook(HWND window) {
