@@ -19,14 +19,15 @@ root=$PWD
 
 # One line a group: its name, its build folder, and the ctest arguments
 # that choose its tests (label expressions, all of which a test must
-# match). A browser engine is one more line, e.g.
-#   "web:firefox  build-web -L ^web_e2e$ -L ^firefox$"
+# match): another browser engine is one more line.
 groups=(
   "x11          build         -L ^e2e$ -LE ^wayland$"
   "wayland      build         -L ^wayland$"
   "robustness   build         -L ^robustness$"
   "windows      build-windows -L ^windows_(e2e|packaging)$"
-  "web:chromium build-web     -L ^web_e2e$"
+  "web:chromium build-web     -L ^web_e2e$ -L ^chromium$"
+  "web:firefox  build-web     -L ^web_e2e$ -L ^firefox$"
+  "web:webkit   build-web     -L ^web_e2e$ -L ^webkit$"
 )
 
 runs=10 jobs=4 load=stress
