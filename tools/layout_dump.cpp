@@ -89,6 +89,11 @@ int main(int argc, char** argv) {
                            ",\n  \"clientHeight\": " + std::to_string(Form1->Height()) +
                            ",\n  \"colour\": " + Rgb(Form1->Color()) + ",\n  \"controls\": [\n" +
                            controls + "\n  ]\n}\n";
+  // The window goes now, as the program's go at the end of its run: left to
+  // the application's static destruction, it would outlive the backend's
+  // objects it is registered with.
+  delete Form1;
+  Form1 = nullptr;
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);
