@@ -21,6 +21,7 @@ void web_text(int handle, char* buffer, int size);
 void web_set_colors(int handle, int face, int text);
 void web_set_label(int handle, int alignment, int wordWrap);
 void web_set_focus_control(int handle, int control);
+void web_set_announce_changes(int handle, int announce);
 void web_fit_to_caption(int handle, int wordWrap, int* widthHeight);
 void web_focus(int handle);
 int web_focused(int handle);
@@ -39,5 +40,8 @@ void web_box_button(const char* caption, std::size_t captionLength, int role);
 void web_box_show(int defaultButton, int escapeButton);
 // The index of the button chosen, or -1 while none is.
 int web_box_answer();
+// Waits, with the program's stack put aside (ASYNCIFY), until the box is
+// answered, and returns the answer; the page goes on meanwhile.
+int web_box_wait();
 void web_box_close();
 }

@@ -12,7 +12,10 @@ mergeInto(LibraryManager.library, {
     init: function() {
       WebDom.windows = new Set();
       if (typeof window === 'undefined') return;
-      window.addEventListener('resize', () => WebDom.windows.forEach((w) => WebDom.place(w)));
+      const placeAll = () => WebDom.windows.forEach((w) => {
+        if (w.project1.shown) WebDom.place(w);
+      });
+      window.addEventListener('resize', placeAll);
       // The page became the active one again (switched back to, the
       // browser's window raised): the shown windows are activated.
       window.addEventListener('focus', () => {
@@ -46,7 +49,13 @@ mergeInto(LibraryManager.library, {
     // where the box still shows that.
     editText: function(input) {
       const set = input.project1.programText;
-      return set !== undefined && input.value === set.replace(/[\r\n]/g, '') ? set : input.value;
+      if (set !== undefined && input.value === set.replace(/[\r\n]/g, '')) return set;
+      // A lone surrogate (set by a script, left by some editing) is no
+      // character: it reads as U+FFFD, and the characters after it stay.
+      const value = input.value;
+      return value.toWellFormed ? value.toWellFormed() :
+          value.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g,
+                        '\uFFFD');
     },
     windowOf: function(element) {
       return element.closest('section.window');
@@ -57,26 +66,88 @@ mergeInto(LibraryManager.library, {
     place: function(section) {
       const state = section.project1;
       const client = section.querySelector('.client');
+      WebDom.takeUserSize(section);
       client.style.width = state.width + 'px';
       client.style.height = state.height + 'px';
+      state.appliedSize = [client.style.width, client.style.height];
       const border = section.clientLeft;
       const titleHeight = section.querySelector('.title-bar').offsetHeight;
       const width = state.width + 2 * border;
       const height = state.height + titleHeight + 2 * border;
-      const viewWidth = document.documentElement.clientWidth;
-      const viewHeight = document.documentElement.clientHeight;
-      const scale = width > viewWidth ? viewWidth / width : 1;
-      let x = state.left - border;
-      let y = state.top - titleHeight - border;
-      if (x + width * scale > viewWidth) x = viewWidth - width * scale;
-      if (y + height * scale > viewHeight) y = viewHeight - height * scale;
-      x = Math.max(0, x);
-      y = Math.max(0, y);
-      section.style.left = x + 'px';
-      section.style.top = y + 'px';
-      section.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-      state.shownLeft = Math.round(x + border);
-      state.shownTop = Math.round(y + titleHeight + border);
+      // The viewport without its scrollbars, which the window itself may
+      // bring or take away where it is placed: measured again once it is,
+      // until the window fits the room there is.
+      const root = document.documentElement;
+      for (let tries = 0; tries < 3; ++tries) {
+        const viewWidth = root.clientWidth;
+        const viewHeight = root.clientHeight;
+        const scale = width > viewWidth ? viewWidth / width : 1;
+        let x = state.left - border;
+        let y = state.top - titleHeight - border;
+        if (x + width * scale > viewWidth) x = viewWidth - width * scale;
+        if (y + height * scale > viewHeight) y = viewHeight - height * scale;
+        x = Math.max(0, x);
+        y = Math.max(0, y);
+        section.style.left = x + 'px';
+        section.style.top = y + 'px';
+        section.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+        state.shownLeft = Math.round(x + border);
+        state.shownTop = Math.round(y + titleHeight + border);
+        if (root.clientWidth === viewWidth && root.clientHeight === viewHeight) break;
+      }
+    },
+    // The browser's grip of a sizeable window resizes its client area, in
+    // its style: the size the user gave it is the window's from then on.
+    takeUserSize: function(section) {
+      const state = section.project1;
+      const style = section.querySelector('.client').style;
+      if (!state.appliedSize) return;
+      if (style.width === state.appliedSize[0] && style.height === state.appliedSize[1]) return;
+      state.width = Math.round(parseFloat(style.width)) || 0;
+      state.height = Math.round(parseFloat(style.height)) || 0;
+      state.appliedSize = [style.width, style.height];
+    },
+    // The title bar moves the window, dragged with the mouse, a finger or a
+    // pen; it stays in the viewport (place), and stays where it is left.
+    dragByTitleBar: function(section, bar) {
+      bar.addEventListener('pointerdown', (event) => {
+        if (event.button !== 0 || event.target.closest('button') || WebDom.boxUp) return;
+        const state = section.project1;
+        const start = {x: event.clientX, y: event.clientY, left: state.shownLeft, top: state.shownTop};
+        bar.setPointerCapture(event.pointerId);
+        const move = (e) => {
+          if (e.pointerId !== event.pointerId) return;
+          state.left = start.left + Math.round(e.clientX - start.x);
+          state.top = start.top + Math.round(e.clientY - start.y);
+          WebDom.place(section);
+        };
+        const end = (e) => {
+          if (e.pointerId !== event.pointerId) return;
+          bar.removeEventListener('pointermove', move);
+          bar.removeEventListener('pointerup', end);
+          bar.removeEventListener('pointercancel', end);
+          state.left = state.shownLeft;
+          state.top = state.shownTop;
+        };
+        bar.addEventListener('pointermove', move);
+        bar.addEventListener('pointerup', end);
+        bar.addEventListener('pointercancel', end);
+      });
+    },
+    // A press on the window's background, its title bar or a label leaves the
+    // focus where it is, as on the desktop, so that Enter still goes to the
+    // window; the controls take it, and a label's click still gives it to
+    // its box. The grip of a sizeable window is the browser's, at the client
+    // area's bottom right corner: pressed, it resizes.
+    keepFocusOnPress: function(section, event) {
+      if (event.button !== 0 || event.target.closest('input, button:not(.close)')) return;
+      const client = section.querySelector('.client');
+      if (client.contains(event.target) && section.classList.contains('sizeable')) {
+        const r = client.getBoundingClientRect();
+        const grip = 20 * r.width / client.offsetWidth;
+        if (event.clientX > r.right - grip && event.clientY > r.bottom - grip) return;
+      }
+      event.preventDefault();
     },
     focusable: function(element) {
       return element && !element.disabled && WebDom.windowOf(element);
@@ -93,6 +164,9 @@ mergeInto(LibraryManager.library, {
     // the box's: it must not go on to the box's focused button as a press.
     onKey: function(section, event) {
       if (WebDom.boxUp) return;
+      // A key that ends or edits an input method's composition is the input
+      // method's (Enter taking the composed text, say).
+      if (event.isComposing || event.keyCode === 229) return;
       const key = event.key === 'Enter' ? 0 : event.key === 'Tab' ? 1 : -1;
       if (key < 0) return;
       if (WebDom.send(section, 3, WebDom.keyDetail(key, event)) || WebDom.boxUp) {
@@ -122,35 +196,102 @@ mergeInto(LibraryManager.library, {
       bar.append(caption, close);
       return {bar: bar, caption: caption, close: close};
     },
+    // The control the window was written with in this place, else a new one.
     newControl: function(windowHandle, tag, className) {
       const section = WebDom.nodes[windowHandle];
-      const element = document.createElement(tag);
-      element.className = className;
+      const written = section.project1.written;
+      let element = written.shift();
+      if (element && element.localName !== tag) {
+        // Written from another layout: the program's own controls from here on.
+        written.concat(element).forEach((e) => e.remove());
+        written.length = 0;
+        element = null;
+      }
+      if (!element) {
+        element = document.createElement(tag);
+        element.className = className;
+        section.querySelector('.client').appendChild(element);
+      }
       const handle = WebDom.add(element);
       element.id = 'project1-' + handle;
-      section.querySelector('.client').appendChild(element);
       return element;
+    },
+    // A window written into the page (the build writes the program's
+    // window into index.html, so that it shows before the program has
+    // loaded) that no peer has taken over yet, with its parts.
+    writtenWindow: function() {
+      for (const section of document.querySelectorAll('section.window')) {
+        if (section.project1) continue;
+        const parts = {
+          section: section,
+          caption: section.querySelector('.title-bar .caption'),
+          close: section.querySelector('.title-bar .close'),
+          client: section.querySelector('.client'),
+        };
+        if (parts.caption && parts.close && parts.client) return parts;
+        section.remove();
+      }
+      return null;
+    },
+    // The window shown for the first time after it was taken over: what the
+    // user did in it before the program came is handed to the program. The
+    // focus stays where the user (or the page's autofocus) put it, and the
+    // program is told; a press of Start noted by app.js runs once, after
+    // the program's start has returned to the browser.
+    tookOver: function(section) {
+      const state = section.project1;
+      state.takingOver = false;
+      state.written.forEach((e) => e.remove());
+      state.written = [];
+      const active = document.activeElement;
+      if (active && active.project1 && WebDom.focusable(active) &&
+          WebDom.windowOf(active) === section) {
+        state.pendingFocus = null;
+        WebDom.send(active, 1);
+      }
+      const pressed = section.dataset.pressed;
+      if (pressed === undefined) return;
+      delete section.dataset.pressed;
+      setTimeout(() => {
+        const button = document.getElementById(pressed);
+        if (!section.isConnected) return;
+        if (pressed === 'enter') WebDom.send(section, 3, WebDom.keyDetail(0, {}));
+        else if (button && button.project1 && WebDom.windowOf(button) === section) WebDom.send(button, 2);
+      });
     },
   },
 
   web_new_window__deps: ['$WebDom'],
   web_new_window: function() {
-    const section = document.createElement('section');
-    section.className = 'window';
-    section.hidden = true;
+    // A window written into the page is shown as it is until the program
+    // shows it.
+    const written = WebDom.writtenWindow();
+    const section = written ? written.section : document.createElement('section');
     const handle = WebDom.add(section);
-    const {bar, caption, close} = WebDom.titleBar('project1-caption-' + handle);
-    const client = document.createElement('div');
-    client.className = 'client';
-    section.append(bar, client);
+    let parts = written;
+    if (!written) {
+      section.className = 'window';
+      section.hidden = true;
+      parts = WebDom.titleBar('project1-caption-' + handle);
+      const client = document.createElement('div');
+      client.className = 'client';
+      section.append(parts.bar, client);
+    }
+    const caption = parts.caption;
+    const close = parts.close;
+    caption.id = 'project1-caption-' + handle;
     Object.assign(section.project1, {
       left: 0, top: 0, width: 0, height: 0, shownLeft: 0, shownTop: 0,
       shown: false, state: 0, pendingFocus: null,
+      // The written controls not taken over yet, in the order they were made.
+      written: written ? [...written.client.children] : [], takingOver: !!written,
     });
     section.setAttribute('aria-labelledby', caption.id);
     close.addEventListener('click', () => WebDom.send(section, 4));
     section.addEventListener('keydown', (event) => WebDom.onKey(section, event));
-    (document.getElementById('desktop') || document.body).appendChild(section);
+    section.addEventListener('mousedown', (event) => WebDom.keepFocusOnPress(section, event));
+    WebDom.dragByTitleBar(section, section.querySelector('.title-bar'));
+    if (!written) (document.getElementById('desktop') || document.body).appendChild(section);
     WebDom.windows.add(section);
     return handle;
   },
@@ -193,6 +334,7 @@ mergeInto(LibraryManager.library, {
   web_set_bounds: function(handle, left, top, width, height) {
     const element = WebDom.nodes[handle];
     const state = element.project1;
+    if (WebDom.windows.has(element)) WebDom.takeUserSize(element);
     Object.assign(state, {left: left, top: top, width: width, height: height});
     if (WebDom.windows.has(element)) {
       if (state.shown) WebDom.place(element);
@@ -209,6 +351,7 @@ mergeInto(LibraryManager.library, {
     const element = WebDom.nodes[handle];
     const state = element.project1;
     const shown = WebDom.windows.has(element) && state.shown;
+    if (shown) WebDom.takeUserSize(element);
     HEAP32[(out >> 2) + 0] = shown ? state.shownLeft : state.left;
     HEAP32[(out >> 2) + 1] = shown ? state.shownTop : state.top;
     HEAP32[(out >> 2) + 2] = state.width;
@@ -239,7 +382,11 @@ mergeInto(LibraryManager.library, {
     if (element.tagName === 'INPUT') {
       // A one-line box drops line breaks from its value: the program's text
       // is kept as it was set for as long as the box shows it unchanged.
-      element.value = text;
+      // A box the page was written with keeps what the user typed into it
+      // before the program came, where the program sets what it was written
+      // with.
+      const state = WebDom.windowOf(element).project1;
+      if (!state.takingOver || text !== element.defaultValue) element.value = text;
       element.project1.programText = text;
     } else if (WebDom.windows.has(element)) {
       element.querySelector('.caption').textContent = text;
@@ -273,12 +420,32 @@ mergeInto(LibraryManager.library, {
     element.style.textAlign = ['left', 'right', 'center'][alignment];
     // The caption as written, its blanks kept; a wrapping one breaks at them.
     element.style.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
+    // A line wider than the label overflows it on the side of its
+    // alignment, centred on both, and is clipped there (a text's own
+    // alignment would start it at the left edge whatever it is).
+    element.classList.toggle('one-line', !wordWrap);
+    element.style.justifyContent = ['flex-start', 'flex-end', 'center'][alignment];
   },
 
   web_set_focus_control__deps: ['$WebDom'],
   web_set_focus_control: function(handle, control) {
     const element = WebDom.nodes[handle];
     if (control) element.htmlFor = WebDom.nodes[control].id; else element.removeAttribute('for');
+  },
+
+  // A live region: screen readers read out each new text, whole, when they
+  // are done with what they are saying. A <label> may have no role of its
+  // own (status): aria-live is the region.
+  web_set_announce_changes__deps: ['$WebDom'],
+  web_set_announce_changes: function(handle, announce) {
+    const element = WebDom.nodes[handle];
+    if (announce) {
+      element.setAttribute('aria-live', 'polite');
+      element.setAttribute('aria-atomic', 'true');
+    } else {
+      element.removeAttribute('aria-live');
+      element.removeAttribute('aria-atomic');
+    }
   },
 
   web_fit_to_caption__deps: ['$WebDom'],
@@ -346,6 +513,7 @@ mergeInto(LibraryManager.library, {
     section.hidden = !shown;
     if (!shown) return;
     WebDom.place(section);
+    if (state.takingOver) WebDom.tookOver(section);
     const pending = state.pendingFocus;
     state.pendingFocus = null;
     if (pending && !pending.disabled && pending.isConnected) pending.focus();
@@ -362,6 +530,9 @@ mergeInto(LibraryManager.library, {
     const dialog = document.createElement('dialog');
     dialog.className = 'message-box';
     dialog.setAttribute('role', 'alertdialog');
+    // The box's texts and buttons are the program's English ones, not the
+    // page's Russian.
+    dialog.lang = 'en';
     const {bar, caption: title, close} = WebDom.titleBar('project1-box-caption');
     title.textContent = WebDom.text(caption, captionLength);
     const body = document.createElement('div');
@@ -387,10 +558,21 @@ mergeInto(LibraryManager.library, {
     paragraph.className = 'text';
     paragraph.id = 'project1-box-text';
     paragraph.dataset.text = message;
-    // Each CR, LF or CRLF is one line break; the lines are as written.
+    // Each CR, LF or CRLF is one line break; the lines are as written. What
+    // the program quotes in a line ("...") is the user's text: it is shown
+    // isolated, so that its direction marks (U+202E...) and right-to-left
+    // letters do not turn the program's words round it.
     message.split(/\r\n|\r|\n/).forEach((line, i) => {
       if (i > 0) paragraph.appendChild(document.createElement('br'));
-      if (line !== '') paragraph.appendChild(document.createTextNode(line));
+      const open = line.indexOf('"');
+      const close = line.lastIndexOf('"');
+      if (open >= 0 && close > open + 1) {
+        const quoted = document.createElement('bdi');
+        quoted.textContent = line.slice(open + 1, close);
+        paragraph.append(line.slice(0, open + 1), quoted, line.slice(close));
+      } else if (line !== '') {
+        paragraph.appendChild(document.createTextNode(line));
+      }
     });
     body.appendChild(paragraph);
     const buttons = document.createElement('div');
@@ -398,15 +580,20 @@ mergeInto(LibraryManager.library, {
     dialog.append(bar, body, buttons);
     dialog.setAttribute('aria-labelledby', title.id);
     dialog.setAttribute('aria-describedby', paragraph.id);
-    WebDom.box = {dialog: dialog, answer: -1, resolve: null, escape: 0, buttons: [],
-                  hadFocus: document.activeElement};
-    close.addEventListener('click', () => WebDom.answerBox(WebDom.box.escape));
+    const box = {dialog: dialog, answer: -1, resolve: null, escape: 0, buttons: [],
+                 hadFocus: document.activeElement};
+    WebDom.box = box;
+    // An answer resumes the program at once, which closes the box: what comes
+    // after it (the key's own event, where an access key answered) finds no
+    // box of its own any more.
+    const answering = () => WebDom.box === box && box.answer < 0;
+    close.addEventListener('click', () => WebDom.answerBox(box.escape));
     dialog.addEventListener('cancel', (event) => {
       event.preventDefault();
-      WebDom.answerBox(WebDom.box.escape);
+      if (answering()) WebDom.answerBox(box.escape);
     });
     dialog.addEventListener('keydown', (event) => {
-      const box = WebDom.box;
+      if (!answering()) return;
       const modified = event.shiftKey || event.ctrlKey || event.altKey || event.metaKey;
       if (event.key === 'Escape') {
         event.preventDefault();
@@ -471,6 +658,24 @@ mergeInto(LibraryManager.library, {
   web_box_answer__deps: ['$WebDom'],
   web_box_answer: function() {
     return WebDom.box ? WebDom.box.answer : -1;
+  },
+
+  // The answer resumes the program from within the event that gave it (a
+  // click, a key), and the program may end there (Cancel): its end is no
+  // error of the page's.
+  web_box_wait__deps: ['$WebDom'],
+  web_box_wait: function() {
+    return Asyncify.handleSleep((wakeUp) => {
+      const box = WebDom.box;
+      const resume = (answer) => {
+        try {
+          wakeUp(answer);
+        } catch (e) {
+          if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+        }
+      };
+      if (box.answer >= 0) resume(box.answer); else box.resolve = resume;
+    });
   },
 
   web_box_close__deps: ['$WebDom'],
