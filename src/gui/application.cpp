@@ -52,7 +52,9 @@ TToolkitPeer& TApplication::Toolkit() const {
   return *toolkit_;
 }
 
-void TApplication::AddForm(TForm& form, std::string_view className, bool derived) {
+void TApplication::AddForm(TForm& form, const char* className, bool derived) {
+  if (className == nullptr || *className == '\0')
+    throw EResNotFound("A window class has no name in its published table");
   form.className_ = className;
   if (const TFormResource* resource = FindFormResource(form.className_.c_str())) {
     form.ReadLayout(*resource);
