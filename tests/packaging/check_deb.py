@@ -194,7 +194,9 @@ def check_contents(deb, names):
 
 def main():
     args, names = installed_tree.parse_command_line(
-        lambda parser: parser.add_argument("--hardening-probe", required=True))
+        lambda parser: (parser.add_argument("--hardening-probe", required=True),
+                        # where the program was linked (program/<backend>/ of the build)
+                        parser.add_argument("--program-build", required=True)))
 
     work = tempfile.mkdtemp(prefix="project1-deb-")
     try:
@@ -212,7 +214,7 @@ def main():
         check_depends(fields["Depends"], os.path.join(usr, names.program))
         check_recommends(fields["Recommends"])
         hardening.check_hardened(os.path.join(usr, names.program), args.hardening_probe,
-                                 args.build, "project1")
+                                 args.program_build, "project1")
         print(f"{os.path.basename(deb)}: control fields, contents, Depends and Recommends "
               "as expected")
     finally:
