@@ -1,4 +1,4 @@
-#include "forms.h"
+#include "gui.h"
 #include "unit1.h"
 
 int main() {

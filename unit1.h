@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms.h"
+#include "gui.h"
 
 // The main window: three instructions, three boxes, Start and the result
 // line. It reckons on Start; it does not report errors, which leave

@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "first_frame.h"
-#include "forms.h"
+#include "gui.h"
 #include "unit1.h"
 
 int main() {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "form_registry.h"
+#include "message_box_request.h"
 #include "message_text.h"
 #include "os.h"
 #include "peers.h"
@@ -131,19 +133,6 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
 
 TMessageBoxAnswer TApplication::ShowMessageBox(const std::string& text, const std::string& caption,
                                                TMessageBoxStyle style) {
-  TBoxRequest box;
-  box.Caption = caption;
-  box.Text = FitMessageText(text);
-  if (HasStyle(style, TMessageBoxStyle::IconError)) box.Icon = TBoxIcon::Error;
-  box.Buttons.push_back({TBoxButtonRole::Ok, "&OK"});
-  const unsigned buttons = static_cast<unsigned>(style) & 0x0F;
-  if (buttons == static_cast<unsigned>(TMessageBoxStyle::OkCancel))
-    box.Buttons.push_back({TBoxButtonRole::Cancel, "Cancel"});
-  box.DefaultButton = 0;
-  // Esc and the close button answer Cancel where there is one, OK otherwise.
-  box.EscapeButton = box.Buttons.size() - 1;
-  const std::size_t chosen = Toolkit().ShowMessageBox(box);
-  if (chosen < box.Buttons.size() && box.Buttons[chosen].Role == TBoxButtonRole::Cancel)
-    return TMessageBoxAnswer::Cancel;
-  return TMessageBoxAnswer::Ok;
+  const TBoxRequest box = BoxRequestFor(text, caption, style);
+  return AnswerOf(box, Toolkit().ShowMessageBox(box));
 }

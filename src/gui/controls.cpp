@@ -42,16 +42,9 @@ int TControl::Height() const {
   return peer_->Bounds().Height;
 }
 
-TFontResource TControl::Font() const {
-  TFontResource font = font_;
-  font.Name = fontName_.c_str();
-  return font;
-}
-
-void TControl::SetFont(const TFontResource& font) {
+void TControl::SetFont(const TFont& font) {
   font_ = font;
-  fontName_ = font.Name;
-  peer_->SetFont(ToPeerFont(Font()));
+  peer_->SetFont(ToPeerFont(font));
 }
 
 void TControl::SetEnabled(bool enabled) {

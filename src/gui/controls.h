@@ -4,7 +4,7 @@
 #include <string>
 
 #include "component.h"
-#include "form_resource.h"
+#include "values.h"
 
 class TForm;
 class TControlPeer;
@@ -25,9 +25,9 @@ class TControl : public TComponent {
   int Top() const;
   int Width() const;
   int Height() const;
-  // The font as the layout gives it; TFontResource{} for the window's own.
-  TFontResource Font() const;
-  void SetFont(const TFontResource& font);
+  // The font as it was set; TFont{} for the window's own.
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Whether the control can have the keyboard focus at all.
@@ -53,8 +53,7 @@ class TControl : public TComponent {
 
  private:
   std::unique_ptr<TControlPeer> peer_;
-  TFontResource font_{};
-  std::string fontName_ = font_.Name;
+  TFont font_;
   bool enabled_ = true;
 };
 

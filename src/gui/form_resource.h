@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "values.h"
@@ -9,20 +8,7 @@
 // creation order. It is plain data compiled into the program; TForm reads it
 // when the window is created. A property left out keeps the default below.
 
-// Colours are 0x00BBGGRR; clDefault leaves the toolkit's own colour.
-using TColor = std::uint32_t;
-inline constexpr TColor clDefault = 0x20000000;
-inline constexpr TColor clBlack = 0x00000000;
-inline constexpr TColor clFuchsia = 0x00FF00FF;
-
-constexpr TColor RGBToColor(int r, int g, int b) {
-  return static_cast<TColor>(r) | static_cast<TColor>(g) << 8 | static_cast<TColor>(b) << 16;
-}
-
-// Character sets, with the system's values (Russian is 204).
-enum class TFontCharset : std::uint8_t { Default = 1, Russian = 204 };
-
-// Height < 0: character height in pixels; > 0: cell height; 0: default size.
+// A font as a layout stores it, compiled in; TFont is what it stands for.
 struct TFontResource {
   const char* Name = "default";
   int Height = 0;
@@ -30,6 +16,9 @@ struct TFontResource {
   TFontPitch Pitch = TFontPitch::fpDefault;
   TFontQuality Quality = TFontQuality::fqDefault;
 };
+inline TFont FontOf(const TFontResource& font) {
+  return {font.Name, font.Height, font.CharSet, font.Pitch, font.Quality};
+}
 
 enum class TControlKind { Label, Edit, Button };
 
@@ -75,12 +64,3 @@ struct TFormResource {
   TWindowState WindowState = TWindowState::wsNormal;
   std::span<const TControlResource> Controls;
 };
-
-// Makes a description findable by its name; the program registers its forms'
-// descriptions once, at start-up.
-struct TFormResourceRegistration {
-  explicit TFormResourceRegistration(const TFormResource& resource);
-};
-
-// The registered description of that name (any letter case), or nullptr.
-const TFormResource* FindFormResource(const char* name);

@@ -1,36 +1,9 @@
-// The stored descriptions of windows, and reading one into a window.
+// Reading a stored description into a window.
 #include <algorithm>
 
 #include "form.h"
 #include "names.h"
 #include "peers.h"
-
-// --- form descriptions ---
-
-namespace {
-std::vector<const TFormResource*>& Registry() {
-  static std::vector<const TFormResource*> registry;
-  return registry;
-}
-}  // namespace
-
-TFormResourceRegistration::TFormResourceRegistration(const TFormResource& resource) {
-  Registry().push_back(&resource);
-}
-
-const TFormResource* FindFormResource(const char* name) {
-  for (const TFormResource* resource : Registry())
-    if (SameName(resource->Name, name)) return resource;
-  return nullptr;
-}
-
-namespace detail {
-void RaiseFieldClass(const std::string& name) {
-  throw EReadError("The control " + name + " does not match the class of its field");
-}
-}  // namespace detail
-
-// --- reading ---
 
 TControl* TForm::CreateControl(const TControlResource& r) {
   switch (r.Kind) {
@@ -40,7 +13,7 @@ TControl* TForm::CreateControl(const TControlResource& r) {
       label->SetBounds(r.Left, r.Top, r.Width, r.Height);
       label->SetAlignment(r.Alignment);
       label->SetWordWrap(r.WordWrap);
-      if (!r.ParentFont) label->SetFont(r.Font);
+      if (!r.ParentFont) label->SetFont(FontOf(r.Font));
       if (!r.ParentColor) label->SetColor(r.Color);
       label->SetCaption(r.Caption);
       label->SetAutoSize(r.AutoSize);
@@ -49,14 +22,14 @@ TControl* TForm::CreateControl(const TControlResource& r) {
     case TControlKind::Edit: {
       auto* edit = new TEdit(this);
       edit->SetBounds(r.Left, r.Top, r.Width, r.Height);
-      if (!r.ParentFont) edit->SetFont(r.Font);
+      if (!r.ParentFont) edit->SetFont(FontOf(r.Font));
       edit->SetText(r.Caption);
       return edit;
     }
     case TControlKind::Button: {
       auto* button = new TButton(this);
       button->SetBounds(r.Left, r.Top, r.Width, r.Height);
-      if (!r.ParentFont) button->SetFont(r.Font);
+      if (!r.ParentFont) button->SetFont(FontOf(r.Font));
       button->SetCaption(r.Caption);
       button->SetColor(r.Color);
       button->SetDefault(r.Default);

@@ -1,6 +1,6 @@
 #include "peer_values.h"
 
-#include <string_view>
+#include "form_resource.h"
 
 TRgb ToRgb(TColor color) {
   return {static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>(color >> 8 & 0xFF),
@@ -12,9 +12,9 @@ std::optional<TRgb> ToPeerColor(TColor color) {
   return ToRgb(color);
 }
 
-TPeerFont ToPeerFont(const TFontResource& font) {
+TPeerFont ToPeerFont(const TFont& font) {
   TPeerFont peer;
-  if (std::string_view(font.Name) != "default") peer.Family = font.Name;
+  if (font.Name != "default") peer.Family = font.Name;
   // Negative: the characters' height; positive: the cell's, with the
   // internal leading.
   peer.Pixels = font.Height < 0 ? -font.Height : font.Height;

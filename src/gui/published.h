@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-class TObject;
-class TComponent;
+#include "component.h"
+
 class TForm;
 
 // A window class's table of its name, fields and handlers, which the

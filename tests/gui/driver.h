@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms.h"
+#include "gui.h"
 
 // What the window tests need of a backend beyond the toolkit's public
 // interface: real keys and clicks, waiting for the window system, a look at

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "forms.h"
+#include "gui.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "forms.h"
+#include "gui.h"
 
 namespace {
 // Allocations above this many bytes fail; 0: none do.

@@ -12,7 +12,7 @@
 #include "driver.h"
 #include "errors.h"
 #include "expected_texts.h"
-#include "forms.h"
+#include "gui.h"
 #include "main_window.h"
 #include "test_formats.h"
 #include "unit1.h"
@@ -189,8 +189,8 @@ TEST_F(WindowTest, StartIsTheFuchsiaDefaultButtonWithNoHintShown) {
   EXPECT_EQ(Form1->Button1->Color(), clFuchsia);
   EXPECT_TRUE(Form1->Button1->Default());
   EXPECT_EQ(Form1->DefaultButton(), Form1->Button1);
-  EXPECT_EQ(Form1->Button1->ShownHint(), "");            // hints on, but no hint text
-  EXPECT_STREQ(Form1->Button1->Font().Name, "default");  // the window's font
+  EXPECT_EQ(Form1->Button1->ShownHint(), "");         // hints on, but no hint text
+  EXPECT_EQ(Form1->Button1->Font().Name, "default");  // the window's font
 }
 
 TEST_F(WindowTest, BoxesHaveNoLengthLimit) {

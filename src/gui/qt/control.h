@@ -5,9 +5,11 @@
 
 #include <memory>
 
+#include "fonts.h"
 #include "native.h"
+#include "palette.h"
 #include "peers.h"
-#include "style.h"
+#include "text.h"
 
 // What every control's peer does with its widget, which it owns.
 namespace qt {

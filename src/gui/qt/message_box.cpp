@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "qt_toolkit.h"
-#include "style.h"
+#include "text.h"
 
 namespace qt {
 

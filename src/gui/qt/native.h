@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "controls.h"
 #include "peers.h"
 
 // Qt's widget behind a control's peer.
@@ -12,8 +11,9 @@ class TQtPeer {
   virtual QWidget* Widget() const = 0;
 };
 
-// The toolkit's widget behind a control, for the Qt backend and its tests.
+// The widget behind a window's or control's peer, for the Qt backend and its
+// tests (NativeWidget(control.Peer())).
 template <class W = QWidget>
-W* NativeWidget(const TControl& control) {
-  return static_cast<W*>(dynamic_cast<const TQtPeer&>(control.Peer()).Widget());
+W* NativeWidget(const TControlPeer& peer) {
+  return static_cast<W*>(dynamic_cast<const TQtPeer&>(peer).Widget());
 }

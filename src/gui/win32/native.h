@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "controls.h"
 #include "peers.h"
 
 // The system's window behind a control's peer.
@@ -14,9 +13,10 @@ class TWin32Peer {
   virtual HWND Handle() const = 0;
 };
 
-// The window handle behind a control, for the Win32 backend and its tests.
-inline HWND NativeHandle(const TControl& control) {
-  return dynamic_cast<const TWin32Peer&>(control.Peer()).Handle();
+// The window handle behind a window's or control's peer, for the Win32
+// backend and its tests (NativeHandle(control.Peer())).
+inline HWND NativeHandle(const TControlPeer& peer) {
+  return dynamic_cast<const TWin32Peer&>(peer).Handle();
 }
 
 namespace win32 {

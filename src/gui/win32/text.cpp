@@ -1,14 +1,7 @@
-// Window texts and child windows.
-#include "errors.h"
+// Window texts: UTF-16 as the system holds them, UTF-8 at the seam.
 #include "win32.h"
 
 namespace win32 {
-
-namespace {
-// The first control's id; the ones below are the dialog manager's (IDOK...).
-constexpr int kFirstControlId = 100;
-int nextControlId = kFirstControlId;
-}  // namespace
 
 std::wstring WindowText(HWND hwnd) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -23,14 +16,6 @@ std::string TextOf(HWND hwnd) {
 
 void SetText(HWND hwnd, const std::string& text) {
   SetWindowTextW(hwnd, Widen(text).c_str());
-}
-
-HWND NewChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle) {
-  HWND hwnd = CreateWindowExW(
-      exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++)), Instance(), nullptr);
-  if (hwnd == nullptr) throw Exception("The system could not make a control");
-  return hwnd;
 }
 
 }  // namespace win32

@@ -128,10 +128,30 @@ void KeepDefaultLook(HWND button);
 bool DrawButton(const NMCUSTOMDRAW& draw, LRESULT& result);
 
 // The window class of the program's windows, registered at start; its
-// keyboard goes through PreTranslate.
+// keyboard goes through PreTranslate. A new window of it is hidden, at the
+// system's place, with that style.
 ATOM RegisterWindowClass();
 void UnregisterWindowClass();
+HWND NewTopLevel(DWORD style);
 bool IsWindowOfOurs(HWND hwnd);
+// The procedure of the program's windows (window.cpp).
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's icon on a window at its DPI; the window owns the icons.
+class WindowIcons {
+ public:
+  explicit WindowIcons(HWND window) : window_(window) {}
+  ~WindowIcons();
+  WindowIcons(const WindowIcons&) = delete;
+  WindowIcons& operator=(const WindowIcons&) = delete;
+  void Load(UINT dpi);
+
+ private:
+  void Destroy();
+
+  const HWND window_;
+  HICON big_ = nullptr;
+  HICON small_ = nullptr;
+};
 // Plain Enter in a window of ours: true when the window took it.
 bool PressEnter(HWND window);
 // After the dialog manager moved the focus: the default button looks it.

@@ -4,13 +4,9 @@
 #include <vector>
 
 #include "control.h"
-#include "errors.h"
 
 namespace win32 {
 namespace {
-
-constexpr wchar_t kWindowClass[] = L"Project1Window";
-ATOM windowClass = 0;
 
 DWORD StyleFor(const TPeerFrame& frame) {
   DWORD s = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
@@ -21,54 +17,9 @@ DWORD StyleFor(const TPeerFrame& frame) {
   return s;
 }
 
-HWND NewTopLevel() {
-  HWND hwnd = CreateWindowExW(0, kWindowClass, L"", StyleFor({}), CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), nullptr);
-  if (hwnd == nullptr) throw Exception("The system could not make a window");
-  KeepDpi(hwnd, 0);  // the DPI it was made at; WM_DPICHANGED tells the next
-  return hwnd;
-}
-
-// The window's icons at its DPI, which it owns.
-class WindowIcons {
- public:
-  explicit WindowIcons(HWND window) : window_(window) {}
-  ~WindowIcons() {
-    SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
-    Destroy();
-  }
-  WindowIcons(const WindowIcons&) = delete;
-  WindowIcons& operator=(const WindowIcons&) = delete;
-
-  // An icon that cannot be loaded leaves the window class's, made at the
-  // system's DPI, or where there is none the system's default icon: the
-  // window is only less sharp in its title bar.
-  void Load(UINT dpi) {
-    HICON big = LoadIconForDpi(L"MAINICON", SM_CXICON, SM_CYICON, dpi);
-    HICON small = LoadIconForDpi(L"MAINICON", SM_CXSMICON, SM_CYSMICON, dpi);
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    Destroy();
-    big_ = big;
-    small_ = small;
-  }
-
- private:
-  void Destroy() {
-    if (big_ != nullptr) DestroyIcon(big_);
-    if (small_ != nullptr) DestroyIcon(small_);
-    big_ = small_ = nullptr;
-  }
-
-  const HWND window_;
-  HICON big_ = nullptr;
-  HICON small_ = nullptr;
-};
-
 class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
  public:
-  WindowPeer() : ControlPeer(NewTopLevel()) { icons_.Load(DpiOf(hwnd_)); }
+  WindowPeer() : ControlPeer(NewTopLevel(StyleFor({}))) { icons_.Load(DpiOf(hwnd_)); }
   ~WindowPeer() override { ForgetDpi(hwnd_); }
 
   std::unique_ptr<TLabelPeer> NewLabel() override { return win32::NewLabel(*this, hwnd_); }
@@ -278,6 +229,12 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
   }
 }
 
+}  // namespace
+
+std::unique_ptr<TWindowPeer> NewWindow() {
+  return std::make_unique<WindowPeer>();
+}
+
 // The system calls this; no error may leave it.
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
@@ -285,42 +242,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   if (WindowPeer* peer = PeerOf<WindowPeer>(hwnd))
     RunGuarded(Setup(), [&] { handled = peer->HandleMessage(message, wParam, lParam, result); });
   return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
-
-std::unique_ptr<TWindowPeer> NewWindow() {
-  return std::make_unique<WindowPeer>();
-}
-
-ATOM RegisterWindowClass() {
-  WNDCLASSEXW window{};
-  window.cbSize = sizeof window;
-  window.lpfnWndProc = WindowProc;
-  window.hInstance = Instance();
-  // The class's icons, at the system's DPI, are those of a window whose own
-  // cannot be loaded (WindowIcons). Without them too the window shows the
-  // system's default icon; nothing else is lost.
-  window.hIcon = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXICON),
-                                               GetSystemMetrics(SM_CYICON), LR_SHARED));
-  window.hIconSm = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window.lpszClassName = kWindowClass;
-  windowClass = RegisterClassExW(&window);
-  return windowClass;
-}
-
-void UnregisterWindowClass() {
-  UnregisterClassW(kWindowClass, Instance());
-  windowClass = 0;
-}
-
-bool IsWindowOfOurs(HWND hwnd) {
-  return hwnd != nullptr && windowClass != 0 &&
-         GetClassLongPtrW(hwnd, GCW_ATOM) == static_cast<ULONG_PTR>(windowClass);
 }
 
 bool PressEnter(HWND window) {

@@ -16,11 +16,11 @@ namespace driver {
 
 bool ShowAndWait(TForm& form) {
   form.Show();
-  return QTest::qWaitForWindowActive(NativeWidget(form));
+  return QTest::qWaitForWindowActive(NativeWidget(form.Peer()));
 }
 
 void PressKey(TControl& target, Key key, unsigned modifiers) {
-  QWidget* widget = NativeWidget(target);
+  QWidget* widget = NativeWidget(target.Peer());
   if (dynamic_cast<TForm*>(&target) != nullptr) {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   } else {
@@ -51,7 +51,7 @@ void PressKey(TControl& target, Key key, unsigned modifiers) {
 }
 
 void Click(TButton& button) {
-  QTest::mouseClick(NativeWidget(button), Qt::LeftButton);
+  QTest::mouseClick(NativeWidget(button.Peer()), Qt::LeftButton);
 }
 
 void ProcessEvents() {
@@ -59,7 +59,7 @@ void ProcessEvents() {
 }
 
 void MinimizeAndRestore(TForm& form) {
-  QWidget* window = NativeWidget(form);
+  QWidget* window = NativeWidget(form.Peer());
   window->showMinimized();
   QCoreApplication::processEvents();
   window->showNormal();
@@ -69,7 +69,7 @@ void MinimizeAndRestore(TForm& form) {
 }
 
 ShownFont FontOf(const TControl& control) {
-  const QFontInfo info(NativeWidget(control)->font());
+  const QFontInfo info(NativeWidget(control.Peer())->font());
   return {
       .family = info.family().toStdString(),
       .characterHeight = info.pixelSize(),
@@ -79,7 +79,7 @@ ShownFont FontOf(const TControl& control) {
 }
 
 ShownFrame FrameOf(const TForm& form) {
-  const QWidget* window = NativeWidget(form);
+  const QWidget* window = NativeWidget(form.Peer());
   const Qt::WindowFlags flags = window->windowFlags();
   const bool sizeable = window->minimumSize() != window->maximumSize();
   // Without customising hints the window manager's full title bar.

@@ -15,7 +15,7 @@
 
 #include "driver.h"
 #include "expected_texts.h"
-#include "forms.h"
+#include "gui.h"
 #include "native.h"
 #include "unit1.h"
 
@@ -84,11 +84,11 @@ double InkContrast(const QImage& image, std::vector<QColor> faces, int minInk) {
 }
 
 QWidget* Window() {
-  return NativeWidget(*Form1);
+  return NativeWidget(Form1->Peer());
 }
 QLabel* Label(int index) {
   TLabel* labels[] = {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4};
-  return NativeWidget<QLabel>(*labels[index]);
+  return NativeWidget<QLabel>(labels[index]->Peer());
 }
 QImage Grab(QWidget* widget) {
   return Window()->grab(QRect(widget->mapTo(Window(), QPoint(0, 0)), widget->size())).toImage();
@@ -142,7 +142,7 @@ class QtDarkDesktopTest : public QObject {
   }
 
   void startCaptionReadsOnItsFace() {
-    auto* button = NativeWidget<QPushButton>(*Form1->Button1);
+    auto* button = NativeWidget<QPushButton>(Form1->Button1->Peer());
     QCOMPARE(button->palette().color(QPalette::Button), kFuchsia);
     // Inside the style's frame.
     const QImage caption = Grab(button).copy(button->rect().adjusted(4, 4, -4, -4));
@@ -152,7 +152,7 @@ class QtDarkDesktopTest : public QObject {
 
   void boxesFollowTheDesktop() {
     for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) {
-      auto* box = NativeWidget<QLineEdit>(*edit);
+      auto* box = NativeWidget<QLineEdit>(edit->Peer());
       QCOMPARE(box->palette().color(QPalette::Base), DarkPalette().color(QPalette::Base));
       QCOMPARE(box->palette().color(QPalette::Text), DarkPalette().color(QPalette::Text));
     }

@@ -11,7 +11,7 @@
 
 #include "driver.h"
 #include "expected_texts.h"
-#include "forms.h"
+#include "gui.h"
 #include "message_box.h"
 #include "native.h"
 #include "unit1.h"
@@ -19,10 +19,10 @@
 namespace {
 
 QWidget* Window() {
-  return NativeWidget(*Form1);
+  return NativeWidget(Form1->Peer());
 }
 QLabel* Label(TLabel* label) {
-  return NativeWidget<QLabel>(*label);
+  return NativeWidget<QLabel>(label->Peer());
 }
 
 // Pixels of a widget's image that are (nearly) the colour.
@@ -84,7 +84,7 @@ class QtWindowTest : public QObject {
   }
 
   void startIsPaintedFuchsia() {
-    const QImage face = NativeWidget(*Form1->Button1)->grab().toImage();
+    const QImage face = NativeWidget(Form1->Button1->Peer())->grab().toImage();
     // The style shades the face: count the pixels of a fuchsia hue.
     int fuchsia = 0;
     for (int y = 0; y < face.height(); ++y)
@@ -129,14 +129,14 @@ class QtWindowTest : public QObject {
     QFETCH(QString, accessibleName);
     auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name.toStdString()));
     QAccessibleInterface* accessible =
-        QAccessible::queryAccessibleInterface(NativeWidget(*control));
+        QAccessible::queryAccessibleInterface(NativeWidget(control->Peer()));
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
   }
 
   // Qt's boxes can hold a NUL, and the message keeps it, and what follows.
   void nulInAnEntryIsKeptInTheBoxText() {
-    NativeWidget<QLineEdit>(*Form1->Edit1)->setText(QStringLiteral("12") + QChar(0) + "ab");
+    NativeWidget<QLineEdit>(Form1->Edit1->Peer())->setText(QStringLiteral("12") + QChar(0) + "ab");
     QString shown;
     OnNextMessageBox([&](QMessageBox& box) {
       shown = box.text();

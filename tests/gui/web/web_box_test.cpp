@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver.h"
-#include "forms.h"
+#include "gui.h"
 #include "main_window.h"
 #include "native.h"
 #include "unit1.h"

@@ -65,12 +65,12 @@ void PostKey(HWND hwnd, UINT key, bool extended, bool alt) {
 
 bool ShowAndWait(TForm& form) {
   form.Show();
-  HWND hwnd = NativeHandle(form);
+  HWND hwnd = NativeHandle(form.Peer());
   return WaitUntil([hwnd] { return IsWindowVisible(hwnd) && GetActiveWindow() == hwnd; });
 }
 
 void PressKey(TControl& target, Key key, unsigned modifiers) {
-  HWND hwnd = NativeHandle(target);
+  HWND hwnd = NativeHandle(target.Peer());
   SetFocus(hwnd);
   UINT vk = VK_RETURN;
   bool extended = false;
@@ -96,7 +96,7 @@ void PressKey(TControl& target, Key key, unsigned modifiers) {
 }
 
 void Click(TButton& button) {
-  HWND hwnd = NativeHandle(button);
+  HWND hwnd = NativeHandle(button.Peer());
   RECT r{};
   GetClientRect(hwnd, &r);
   const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
@@ -110,7 +110,7 @@ void ProcessEvents() {
 }
 
 void MinimizeAndRestore(TForm& form) {
-  HWND hwnd = NativeHandle(form);
+  HWND hwnd = NativeHandle(form.Peer());
   // As the title bar's button and the task bar do it.
   PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   WaitUntil([hwnd] { return IsIconic(hwnd) != FALSE; });
@@ -119,7 +119,7 @@ void MinimizeAndRestore(TForm& form) {
 }
 
 ShownFont FontOf(const TControl& control) {
-  HWND hwnd = NativeHandle(control);
+  HWND hwnd = NativeHandle(control.Peer());
   auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
   ShownFont shown;
   LOGFONTW logFont{};
@@ -157,7 +157,7 @@ ShownFont FontOf(const TControl& control) {
 }
 
 ShownFrame FrameOf(const TForm& form) {
-  const auto style = static_cast<DWORD>(GetWindowLongW(NativeHandle(form), GWL_STYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongW(NativeHandle(form.Peer()), GWL_STYLE));
   return {(style & WS_THICKFRAME) != 0, (style & WS_SYSMENU) != 0, (style & WS_MINIMIZEBOX) != 0,
           (style & WS_MAXIMIZEBOX) != 0};
 }

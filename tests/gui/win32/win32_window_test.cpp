@@ -11,7 +11,7 @@
 
 // The program's headers before the system's: <windows.h> renames AddForm.
 #include "driver.h"
-#include "forms.h"
+#include "gui.h"
 #include "main_window.h"
 #include "unit1.h"
 //
@@ -84,7 +84,7 @@ int CountOf(const Picture& picture, COLORREF colour) {
 
 // Until nothing is left to paint.
 void Settle() {
-  UpdateWindow(NativeHandle(*Form1));
+  UpdateWindow(NativeHandle(Form1->Peer()));
   driver::ProcessEvents();
 }
 
@@ -94,7 +94,7 @@ void Settle() {
 // once, left-aligned, wrapped and on its own face, before the label draws
 // it centred on the window's colour.
 TEST(ResultLine, ANewCaptionIsPaintedOnlyAsTheFinalPicture) {
-  HWND label = NativeHandle(*Form1->Label4);
+  HWND label = NativeHandle(Form1->Label4->Peer());
   const std::vector<std::string> captions = {
       "   День рождения   15   Месяц    6   Ваш возраст   30",
       // Wider than the label: one line, clipped at both sides, where the
@@ -133,11 +133,11 @@ TEST(ResultLine, ANewCaptionIsPaintedOnlyAsTheFinalPicture) {
 // behind transparent text.
 TEST(ResultLine, TheWindowAnswersTheLabelsColourQuestion) {
   for (TLabel* label : {Form1->Label1, Form1->Label4}) {
-    HWND hwnd = NativeHandle(*label);
+    HWND hwnd = NativeHandle(label->Peer());
     HDC dc = GetDC(hwnd);
     SetBkMode(dc, OPAQUE);
     const auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageW(NativeHandle(*Form1), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+        SendMessageW(NativeHandle(Form1->Peer()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                      reinterpret_cast<LPARAM>(hwnd)));
     const int mode = GetBkMode(dc);
     ReleaseDC(hwnd, dc);
@@ -199,7 +199,7 @@ SIZE IconSize(HICON icon) {
 // Tells the window its DPI changed, with the frame the system would suggest
 // for a client area of the layout's size at that DPI, where the window is.
 RECT ChangeDpi(UINT dpi) {
-  HWND window = NativeHandle(*Form1);
+  HWND window = NativeHandle(Form1->Peer());
   using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
   const auto adjust = User32<Adjust>("AdjustWindowRectExForDpi");
   RECT frame = {0, 0, MulDiv(498, static_cast<int>(dpi), 96),
@@ -231,7 +231,7 @@ TEST_P(AtDpi, TheLayoutItsFontsAndIconsAreScaled) {
     layout.emplace_back(
         name, TBounds{control->Left(), control->Top(), control->Width(), control->Height()});
   const RECT suggested = ChangeDpi(dpi);
-  HWND window = NativeHandle(*Form1);
+  HWND window = NativeHandle(Form1->Peer());
 
   // The frame where the system suggested (the client area in it is the
   // system's to work out: Wine draws every frame at the system's DPI), as
@@ -250,7 +250,7 @@ TEST_P(AtDpi, TheLayoutItsFontsAndIconsAreScaled) {
     const auto& [name, control] = controls[i];
     const TBounds& designed = layout[i].second;
     SCOPED_TRACE(name);
-    HWND hwnd = NativeHandle(*control);
+    HWND hwnd = NativeHandle(control->Peer());
     const RECT r = InClient(hwnd);
     EXPECT_NEAR(r.left, designed.Left * scale, 1);
     EXPECT_NEAR(r.top, designed.Top * scale, 1);

@@ -1,26 +1,13 @@
-#include "style.h"
+#include "fonts.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 
 #include <algorithm>
 
+#include "text.h"
+
 namespace qt {
-
-namespace {
-QColor ToQColor(const TRgb& rgb) {
-  return QColor(rgb.Red, rgb.Green, rgb.Blue);
-}
-}  // namespace
-
-void ApplyColors(QWidget& widget, QPalette::ColorRole face, QPalette::ColorRole text,
-                 const TPeerColors& colors, bool fill) {
-  QPalette palette;  // no role set
-  if (colors.Face) palette.setColor(face, ToQColor(*colors.Face));
-  if (colors.Text) palette.setColor(text, ToQColor(*colors.Text));
-  widget.setPalette(palette);
-  widget.setAutoFillBackground(fill && colors.Face.has_value());
-}
 
 QFont ToQFont(const TPeerFont& resource) {
   QFont font = QApplication::font();

@@ -8,6 +8,7 @@
 #include "component.h"
 #include "controls.h"
 #include "form.h"
+#include "form_registry.h"
 #include "form_resource.h"
 #include "message_box.h"
 #include "published.h"

@@ -1,0 +1,21 @@
+// The controls' child windows, each with an id of its own.
+#include "errors.h"
+#include "win32.h"
+
+namespace win32 {
+
+namespace {
+// The first control's id; the ones below are the dialog manager's (IDOK...).
+constexpr int kFirstControlId = 100;
+int nextControlId = kFirstControlId;
+}  // namespace
+
+HWND NewChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle) {
+  HWND hwnd = CreateWindowExW(
+      exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++)), Instance(), nullptr);
+  if (hwnd == nullptr) throw Exception("The system could not make a control");
+  return hwnd;
+}
+
+}  // namespace win32

@@ -1,0 +1,31 @@
+// The program's icon on a window, at the window's DPI.
+#include "win32.h"
+
+namespace win32 {
+
+WindowIcons::~WindowIcons() {
+  SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
+  Destroy();
+}
+
+// An icon that cannot be loaded leaves the window class's, made at the
+// system's DPI, or where there is none the system's default icon: the window
+// is only less sharp in its title bar.
+void WindowIcons::Load(UINT dpi) {
+  HICON big = LoadIconForDpi(L"MAINICON", SM_CXICON, SM_CYICON, dpi);
+  HICON small = LoadIconForDpi(L"MAINICON", SM_CXSMICON, SM_CYSMICON, dpi);
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  Destroy();
+  big_ = big;
+  small_ = small;
+}
+
+void WindowIcons::Destroy() {
+  if (big_ != nullptr) DestroyIcon(big_);
+  if (small_ != nullptr) DestroyIcon(small_);
+  big_ = small_ = nullptr;
+}
+
+}  // namespace win32
