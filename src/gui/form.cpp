@@ -1,6 +1,8 @@
 // Windows: their properties, the focus and the default button.
 #include "form.h"
 
+#include <algorithm>
+
 #include "application.h"
 #include "peer_values.h"
 #include "peers.h"
@@ -9,7 +11,7 @@ bool RequireDerivedFormResource = false;
 
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, Application->Toolkit().NewWindow()) {
   WindowPeer().SetOnCloseRequest([this] { Application->CallFromToolkit([this] { Close(); }); });
-  WindowPeer().SetOnEnter([this] { return PressDefaultButton(); });
+  WindowPeer().SetOnKey([this](const TPeerKeyPress& key) { return KeyPressed(key); });
   WindowPeer().SetOnActivate(
       [this] { Application->CallFromToolkit([this] { FocusActiveControl(); }); });
   WindowPeer().SetFrame(ToPeerFrame(borderStyle_, borderIcons_));
@@ -73,13 +75,9 @@ void TForm::Close() {
 
 TControl* TForm::ActiveControl() const {
   if (activeControl_ != nullptr) return activeControl_;
-  TControl* first = nullptr;
-  for (TComponent* component : Components())
-    if (auto* control = dynamic_cast<TControl*>(component);
-        control != nullptr && control->CanFocus() && control->Enabled() && control->TabOrder >= 0 &&
-        (first == nullptr || control->TabOrder < first->TabOrder))
-      first = control;
-  return first;
+  for (TControl* control : TabChain())
+    if (control->Enabled()) return control;
+  return nullptr;
 }
 
 void TForm::Focus(TControl& control) {
@@ -97,6 +95,50 @@ TButton* TForm::DefaultButton() const {
     if (auto* button = dynamic_cast<TButton*>(component); button != nullptr && button->Default())
       return button;
   return nullptr;
+}
+
+bool TForm::KeyPressed(const TPeerKeyPress& key) {
+  switch (key.Key) {
+    case TPeerKey::Enter:
+      // With Shift, Ctrl or Alt, Enter means nothing to the window or its
+      // controls; the Meta key is none of them.
+      if ((key.Modifiers & (pmShift | pmCtrl | pmAlt)) != 0) return true;
+      return PressDefaultButton();
+    case TPeerKey::Tab:
+      // Ctrl+Tab, Alt+Tab and Meta+Tab are the system's.
+      if ((key.Modifiers & (pmCtrl | pmAlt | pmMeta)) != 0) return false;
+      FocusNextInTabChain((key.Modifiers & pmShift) != 0);
+      return true;
+  }
+  return false;
+}
+
+std::vector<TControl*> TForm::TabChain() const {
+  std::vector<TControl*> chain;
+  for (TComponent* component : Components())
+    if (auto* control = dynamic_cast<TControl*>(component);
+        control != nullptr && control->CanFocus() && control->TabOrder >= 0)
+      chain.push_back(control);
+  std::stable_sort(chain.begin(), chain.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
+  return chain;
+}
+
+// From the control with the focus to the next enabled one, round; with none
+// focused, to the first (or, backwards, the last).
+void TForm::FocusNextInTabChain(bool backwards) {
+  const std::vector<TControl*> chain = TabChain();
+  const auto count = static_cast<std::ptrdiff_t>(chain.size());
+  const auto at = std::find_if(chain.begin(), chain.end(),
+                               [](const TControl* control) { return control->Focused(); });
+  std::ptrdiff_t index = at == chain.end() ? (backwards ? 0 : -1) : at - chain.begin();
+  for (std::ptrdiff_t step = 0; step < count; ++step) {
+    index = (index + (backwards ? count - 1 : 1)) % count;
+    if (TControl* next = chain[static_cast<std::size_t>(index)]; next->Enabled()) {
+      next->SetFocus();
+      return;
+    }
+  }
 }
 
 bool TForm::PressDefaultButton() {

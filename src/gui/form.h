@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "controls.h"
 #include "errors.h"
@@ -8,6 +9,7 @@
 #include "published.h"
 
 class TWindowPeer;
+struct TPeerKeyPress;
 
 // Layout errors.
 class EResNotFound : public Exception {
@@ -26,8 +28,9 @@ extern bool RequireDerivedFormResource;
 // A top-level window. A derived class is filled from the stored description
 // named after it (TForm1 from TFORM1) when the application creates it; it
 // names its fields and handlers in Published(). It owns its controls, keeps
-// track of the one that has the focus, and presses its default button on
-// Enter. It knows nothing of the application's error box.
+// track of the one that has the focus, decides what Enter and Tab do, and
+// presses its default button on Enter. It knows nothing of the
+// application's error box.
 class TForm : public TControl {
  public:
   explicit TForm(TComponent* AOwner);
@@ -73,7 +76,12 @@ class TForm : public TControl {
   TControl* CreateControl(const TControlResource& resource);
   void Focus(TControl& control);
   void FocusActiveControl();
+  // The keys of the window, before its controls: true where it took one.
+  bool KeyPressed(const TPeerKeyPress& key);
   bool PressDefaultButton();
+  // The controls Tab moves through, in its order.
+  std::vector<TControl*> TabChain() const;
+  void FocusNextInTabChain(bool backwards);
 
   std::string className_ = "TForm";
   std::string caption_;

@@ -53,30 +53,31 @@ void TForm::ReadLayout(const TFormResource& resource) {
 
   const TPublishedTable& published = Published();
   std::vector<bool> bound(published.Fields.size());
-  std::vector<TControl*> focusable;
   for (const TControlResource& r : resource.Controls) {
     if (FindComponent(r.Name) != nullptr)
       throw EReadError(std::string("A control named ") + r.Name + " already exists");
     TControl* control = CreateControl(r);
     control->SetName(r.Name);
     control->TabOrder = r.TabOrder;
-    if (r.TabOrder >= 0 && control->CanFocus()) focusable.push_back(control);
     for (size_t i = 0; i < published.Fields.size(); ++i)
       if (SameName(published.Fields[i].Name, r.Name)) {
         published.Fields[i].Assign(*this, *control);
         bound[i] = true;
       }
     if (r.OnClick != nullptr) {
+      auto* button = dynamic_cast<TButton*>(control);
+      // Only a button has the event; dropping the handler would leave the
+      // window's code unreachable without a word.
+      if (button == nullptr)
+        throw EReadError(std::string("The control ") + r.Name + " has no OnClick event for " +
+                         r.OnClick);
       const auto method =
           std::find_if(published.Methods.begin(), published.Methods.end(),
                        [&](const TPublishedMethod& m) { return SameName(m.Name, r.OnClick); });
       if (method == published.Methods.end())
         throw EReadError(std::string("The method ") + r.OnClick + " of " + r.Name +
                          " is not published");
-      if (auto* button = dynamic_cast<TButton*>(control))
-        button->OnClick = [this, invoke = method->Invoke](TObject* sender) {
-          invoke(*this, sender);
-        };
+      button->OnClick = [this, invoke = method->Invoke](TObject* sender) { invoke(*this, sender); };
     }
   }
   // A field the layout left empty would be used by the window's code all the
@@ -96,9 +97,7 @@ void TForm::ReadLayout(const TFormResource& resource) {
                        " does not exist");
     label->SetFocusControl(target);
   }
-  std::stable_sort(focusable.begin(), focusable.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
   std::vector<TFocusPeer*> chain;
-  for (TControl* control : focusable) chain.push_back(control->FocusPeer());
+  for (TControl* control : TabChain()) chain.push_back(control->FocusPeer());
   WindowPeer().SetTabOrder(chain);
 }

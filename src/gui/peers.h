@@ -68,9 +68,20 @@ struct TPeerFrame {
 };
 
 using TPeerEvent = std::function<void()>;
-// A key the portable half may take: true when it did, and the key must then
-// go no further.
-using TPeerKeyEvent = std::function<bool()>;
+
+// A key the portable half decides on, and the modifiers held with it. Enter
+// is the main key or the keypad's; the Meta key is the one Windows names
+// after itself (Super, Command).
+enum class TPeerKey { Enter, Tab };
+enum TPeerModifier : unsigned { pmShift = 1, pmCtrl = 2, pmAlt = 4, pmMeta = 8 };
+struct TPeerKeyPress {
+  TPeerKey Key = TPeerKey::Enter;
+  unsigned Modifiers = 0;  // TPeerModifier bits
+  bool operator==(const TPeerKeyPress&) const = default;
+};
+// True when the portable half took the key: it must then go no further, and
+// do nothing else in the window or in a control.
+using TPeerKeyEvent = std::function<bool(const TPeerKeyPress& key)>;
 
 // What every control's native object does: its place and its font. Places,
 // sizes and font heights are in layout units, 96 to a logical inch; the
@@ -146,13 +157,16 @@ class TWindowPeer : public TControlPeer {
   virtual void Show() = 0;
   virtual void Hide() = 0;
 
-  // Tab and Shift+Tab move through these, in this order, and round.
+  // The controls Tab and Shift+Tab move through, in this order, and round:
+  // for a system that moves the focus itself (a dialog manager, a focus
+  // chain). A backend whose system has none leaves it be, and hands Tab up.
   virtual void SetTabOrder(std::span<TFocusPeer* const> controls) = 0;
-  // Plain Enter (no Shift, Ctrl or Alt; main or keypad key) anywhere in the
-  // window. Where the event takes it, the key goes no further; otherwise it
-  // goes to the control that has the focus. Enter with Shift, Ctrl or Alt
-  // must do nothing, in the window or in a control.
-  virtual void SetOnEnter(TPeerKeyEvent onEnter) = 0;
+  // Keys of the window, before the control with the focus sees them: Enter
+  // with whatever modifiers, anywhere in the window; and Tab, where the
+  // backend's system has no dialog navigation of its own. Where the event
+  // takes a key, it goes no further; otherwise it goes on as the system
+  // would send it.
+  virtual void SetOnKey(TPeerKeyEvent onKey) = 0;
   // The user asked the window to close (its close button, Alt+F4, the system
   // menu). The window stays; the portable half decides.
   virtual void SetOnCloseRequest(TPeerEvent onCloseRequest) = 0;

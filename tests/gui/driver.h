@@ -15,7 +15,8 @@
 namespace driver {
 
 enum class Key { Return, KeypadEnter, Tab, Escape };
-enum Modifier : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+// kMeta: the key Windows names after itself (Super, Command).
+enum Modifier : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8 };
 
 // Shows the window and waits until it is up and active.
 bool ShowAndWait(TForm& form);
@@ -39,6 +40,10 @@ struct ShownFont {
   std::optional<TFontQuality> quality;  // where the system has the notion
 };
 ShownFont FontOf(const TControl& control);
+
+// Whether the system draws the button as its window's default one, the one
+// the system's own Enter presses.
+bool ShownAsDefault(const TButton& button);
 
 // A window's frame as the system has it.
 struct ShownFrame {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "driver.h"
 #include "gui.h"
 
 namespace {
@@ -52,8 +53,8 @@ class TNameless : public TForm {
 
 // Layouts that cannot be read: a handler that is not published, a control
 // whose class differs from its field's, two controls of one name, fields
-// with no control. Each class publishes the fields and handler of TBroken
-// under its own name.
+// with no control, a click handler on a control that cannot be clicked.
+// Each class publishes the fields and handler of TBroken under its own name.
 class TBroken : public TForm {
  public:
   using TForm::TForm;
@@ -81,6 +82,25 @@ using TUnknownHandler = TBrokenAs<kUnknownHandlerName>;
 using TWrongClass = TBrokenAs<kWrongClassName>;
 using TDuplicate = TBrokenAs<kDuplicateName>;
 using TMissingFields = TBrokenAs<kMissingFieldsName>;
+constexpr char kClickOnLabelName[] = "TClickOnLabel";
+using TClickOnLabel = TBrokenAs<kClickOnLabelName>;
+
+// A default button followed by a plain one: each keeps its own state.
+class TTwoButtons : public TForm {
+ public:
+  using TForm::TForm;
+  TEdit* Box = nullptr;
+  TButton* Start = nullptr;
+  TButton* Other = nullptr;
+
+  const TPublishedTable& Published() const override {
+    static constexpr TPublishedField fields[] = {PublishField<&TTwoButtons::Box>("Box"),
+                                                 PublishField<&TTwoButtons::Start>("Start"),
+                                                 PublishField<&TTwoButtons::Other>("Other")};
+    static constexpr TPublishedTable table{"TTwoButtons", fields, {}};
+    return table;
+  }
+};
 
 // The reference as the window's constructor saw it.
 class TSelfAware;
@@ -114,6 +134,33 @@ constexpr TControlResource kWrongClass[] = {{.Kind = TControlKind::Edit, .Name =
 constexpr TControlResource kDuplicate[] = {{.Kind = TControlKind::Label, .Name = "Twice"},
                                            {.Kind = TControlKind::Label, .Name = "twice"}};
 constexpr TControlResource kMissingFields[] = {{.Kind = TControlKind::Label, .Name = "Other"}};
+constexpr TControlResource kClickOnLabel[] = {
+    {.Kind = TControlKind::Label, .Name = "Caption1", .OnClick = "Known"},
+    {.Kind = TControlKind::Edit, .Name = "Edit1"}};
+constexpr TControlResource kTwoButtons[] = {{.Kind = TControlKind::Edit,
+                                             .Name = "Box",
+                                             .Left = 8,
+                                             .Top = 8,
+                                             .Width = 120,
+                                             .Height = 23,
+                                             .TabOrder = 0},
+                                            {.Kind = TControlKind::Button,
+                                             .Name = "Start",
+                                             .Left = 8,
+                                             .Top = 40,
+                                             .Width = 80,
+                                             .Height = 30,
+                                             .TabOrder = 1,
+                                             .Caption = "Start",
+                                             .Default = true},
+                                            {.Kind = TControlKind::Button,
+                                             .Name = "Other",
+                                             .Left = 96,
+                                             .Top = 40,
+                                             .Width = 80,
+                                             .Height = 30,
+                                             .TabOrder = 2,
+                                             .Caption = "Other"}};
 constexpr TFormResource kLayouts[] = {
     {.Name = "TPLAIN", .Controls = kPlain},
     {.Name = "TUNKNOWNHANDLER", .Controls = kUnknownHandler},
@@ -121,11 +168,19 @@ constexpr TFormResource kLayouts[] = {
     {.Name = "TDUPLICATE", .Controls = kDuplicate},
     {.Name = "TMISSINGFIELDS", .Controls = kMissingFields},
     {.Name = "TSELFAWARE", .Controls = {}},
+    {.Name = "TCLICKONLABEL", .Controls = kClickOnLabel},
+    {.Name = "TTWOBUTTONS",
+     .Left = 200,
+     .Top = 200,
+     .ClientWidth = 200,
+     .ClientHeight = 80,
+     .Controls = kTwoButtons},
 };
 const TFormResourceRegistration registrations[] = {
     TFormResourceRegistration(kLayouts[0]), TFormResourceRegistration(kLayouts[1]),
     TFormResourceRegistration(kLayouts[2]), TFormResourceRegistration(kLayouts[3]),
-    TFormResourceRegistration(kLayouts[4]), TFormResourceRegistration(kLayouts[5])};
+    TFormResourceRegistration(kLayouts[4]), TFormResourceRegistration(kLayouts[5]),
+    TFormResourceRegistration(kLayouts[6]), TFormResourceRegistration(kLayouts[7])};
 
 template <class T>
 std::string CreationError(T*& reference) {
@@ -204,6 +259,28 @@ TEST_F(LayoutTest, ReferenceIsClearedWhenConstructionFails) {
   EXPECT_TRUE(Application->Components().empty());
 }
 
+TEST_F(LayoutTest, ADefaultButtonStaysSoWhenAPlainOneFollowsIt) {
+  TTwoButtons* form = nullptr;
+  ASSERT_EQ(CreationError(form), "");
+  ASSERT_TRUE(driver::ShowAndWait(*form));
+  int pressed = 0;
+  form->Start->OnClick = [&](TObject*) { ++pressed; };
+  EXPECT_TRUE(driver::ShownAsDefault(*form->Start));
+  EXPECT_FALSE(driver::ShownAsDefault(*form->Other));
+  // Through the plain button and back to the box: the focus moving does not
+  // take the default away either.
+  driver::PressKey(*form->Box, driver::Key::Tab);
+  driver::PressKey(*form->Start, driver::Key::Tab);
+  driver::PressKey(*form->Other, driver::Key::Tab);
+  driver::ProcessEvents();
+  EXPECT_TRUE(driver::ShownAsDefault(*form->Start));
+  EXPECT_FALSE(driver::ShownAsDefault(*form->Other));
+  driver::PressKey(*form->Box, driver::Key::Return);
+  driver::ProcessEvents();
+  EXPECT_EQ(pressed, 1);
+  delete form;
+}
+
 struct UnreadableRow {
   const char* rule;
   std::string (*create)();
@@ -231,6 +308,8 @@ const UnreadableRow kUnreadable[] = {
      "The layout TMISSINGFIELDS has no control for Caption1, Edit1"},
     {"no_class_name_published", FailedCreation<TNameless>,
      "A window class has no name in its published table"},
+    {"click_handler_on_a_label_refused", FailedCreation<TClickOnLabel>,
+     "The control Caption1 has no OnClick event for Known"},
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, UnreadableLayoutTest, testing::ValuesIn(kUnreadable),
                          [](const auto& info) { return std::string(info.param.rule); });

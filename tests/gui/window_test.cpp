@@ -244,6 +244,15 @@ TEST_F(WindowTest, FocusStartsInEdit1AndTabCyclesBothWays) {
   }
 }
 
+TEST_F(WindowTest, TabPassesOverADisabledBoxBothWays) {
+  Form1->Edit2->SetEnabled(false);
+  driver::PressKey(*Form1->Edit1, driver::Key::Tab);
+  EXPECT_EQ(FocusedControl(), Form1->Edit3);
+  driver::PressKey(*Form1->Edit3, driver::Key::Tab, driver::kShift);
+  EXPECT_EQ(FocusedControl(), Form1->Edit1);
+  Form1->Edit2->SetEnabled(true);
+}
+
 // The window gives the focus back to the control that had it when it is
 // restored after being minimised.
 struct RestoreRow {
@@ -310,6 +319,12 @@ std::vector<EnterRow> EnterRows() {
     rows.push_back({where + "_shift_return_does_nothing", target, Key::Return, driver::kShift, 0});
     rows.push_back({where + "_ctrl_return_does_nothing", target, Key::Return, driver::kCtrl, 0});
     rows.push_back({where + "_alt_enter_does_nothing", target, Key::KeypadEnter, driver::kAlt, 0});
+    rows.push_back({where + "_ctrl_alt_return_does_nothing", target, Key::Return,
+                    driver::kCtrl | driver::kAlt, 0});
+    // The Meta (Windows) key is not one of Shift, Ctrl and Alt.
+    rows.push_back({where + "_meta_return_presses_start", target, Key::Return, driver::kMeta, 1});
+    rows.push_back({where + "_shift_meta_return_does_nothing", target, Key::Return,
+                    driver::kShift | driver::kMeta, 0});
   }
   return rows;
 }

@@ -9,7 +9,8 @@
 // The headless backend's native objects: plain state that a window system
 // would keep, and the user's side of that system (keys, clicks, a message
 // box's answer), for the backend's test driver. It draws nothing and needs
-// no display; it is also the model a new backend starts from.
+// no display, and has no dialog navigation of its own: Tab goes to the
+// window. It is also the model a new backend starts from.
 namespace headless {
 
 class Window;
@@ -62,8 +63,7 @@ class Window : public Control {
   // False while a message box is up: the window takes no input.
   bool enabled = true;
   std::vector<Control*> controls;  // in creation order
-  std::vector<Focusable*> tabOrder;
-  TPeerKeyEvent onEnter;
+  TPeerKeyEvent onKey;
   TPeerEvent onCloseRequest;
   TPeerEvent onActivate;
 };
@@ -80,7 +80,13 @@ void Focus(Focusable* control);
 // --- what the user does: queued, and handled by the event loop ---
 
 enum class Key { Return, KeypadEnter, Tab, Escape, Space };
-enum Modifier : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+enum Modifier : unsigned {
+  kNone = 0,
+  kShift = pmShift,
+  kCtrl = pmCtrl,
+  kAlt = pmAlt,
+  kMeta = pmMeta
+};
 
 // A key pressed where the focus is (or on the active window, with no control
 // focused). Dropped while a message box is up.

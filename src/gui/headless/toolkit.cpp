@@ -1,7 +1,6 @@
 // The headless system: which window is active and which control has the
 // focus, the queue of what the user does, the event loop and the message
 // box.
-#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -26,21 +25,6 @@ void Activate(Window* window) {
   if (window != nullptr && window->onActivate) window->onActivate();
 }
 
-// The control Tab (or Shift+Tab) moves the focus to from the focused one.
-Focusable* NextInTabOrder(const Window& window, bool backwards) {
-  const auto& order = window.tabOrder;
-  if (order.empty()) return nullptr;
-  const auto at = std::find(order.begin(), order.end(), focused);
-  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(order.size());
-  std::ptrdiff_t index = at == order.end() ? (backwards ? 0 : -1) : at - order.begin();
-  for (std::ptrdiff_t step = 0; step < count; ++step) {
-    index = (index + (backwards ? count - 1 : 1)) % count;
-    if (order[static_cast<std::size_t>(index)]->enabled)
-      return order[static_cast<std::size_t>(index)];
-  }
-  return nullptr;
-}
-
 void Press(Button& button) {
   if (button.enabled && button.onClick) button.onClick();
 }
@@ -48,16 +32,16 @@ void Press(Button& button) {
 void HandleKey(Key key, unsigned modifiers) {
   Window* window = active;
   if (window == nullptr || !window->enabled || !window->visible) return;
+  // The modifiers have the seam's values.
   switch (key) {
     case Key::Tab:
-      if ((modifiers & (kCtrl | kAlt)) == 0)
-        if (Focusable* next = NextInTabOrder(*window, (modifiers & kShift) != 0)) Focus(next);
+      if (window->onKey) window->onKey({TPeerKey::Tab, modifiers});
       return;
     case Key::Return:
     case Key::KeypadEnter:
-      // Enter with a modifier means nothing to the window or its controls.
-      if (modifiers != kNone) return;
-      if (window->onEnter && window->onEnter()) return;
+      if (window->onKey && window->onKey({TPeerKey::Enter, modifiers})) return;
+      // A key the window leaves presses the focused button, as a dialog
+      // would.
       if (auto* button = dynamic_cast<Button*>(focused)) Press(*button);
       return;
     case Key::Space:

@@ -28,11 +28,9 @@ class WindowPeer final : public ControlPeer<TWindowPeer, Window> {
     WindowHidden(*this);
   }
 
-  void SetTabOrder(std::span<TFocusPeer* const> controls) override {
-    tabOrder.clear();
-    for (TFocusPeer* control : controls) tabOrder.push_back(dynamic_cast<Focusable*>(control));
-  }
-  void SetOnEnter(TPeerKeyEvent onEnter) override { this->onEnter = std::move(onEnter); }
+  // The system has no dialog navigation: Tab goes to the window (onKey).
+  void SetTabOrder(std::span<TFocusPeer* const>) override {}
+  void SetOnKey(TPeerKeyEvent onKey) override { this->onKey = std::move(onKey); }
   void SetOnCloseRequest(TPeerEvent onCloseRequest) override {
     this->onCloseRequest = std::move(onCloseRequest);
   }

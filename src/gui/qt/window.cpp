@@ -14,6 +14,17 @@ bool IsEnterKey(const QKeyEvent& event) {
   return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+// The keypad's flag is where the key is, not a modifier.
+unsigned ModifiersOf(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers held = event.modifiers();
+  unsigned modifiers = 0;
+  if (held & Qt::ShiftModifier) modifiers |= pmShift;
+  if (held & Qt::ControlModifier) modifiers |= pmCtrl;
+  if (held & Qt::AltModifier) modifiers |= pmAlt;
+  if (held & Qt::MetaModifier) modifiers |= pmMeta;
+  return modifiers;
+}
+
 class FormWidget final : public QWidget {
  public:
   FormWidget() { installEventFilter(this); }
@@ -23,12 +34,12 @@ class FormWidget final : public QWidget {
     // window with none; a key a control passes on reaches the window again.
     if (event->type() == QEvent::KeyPress &&
         (watched != this || !isAncestorOf(QApplication::focusWidget())) &&
-        HandleEnter(*static_cast<QKeyEvent*>(event)))
+        HandleKey(*static_cast<QKeyEvent*>(event)))
       return true;
     return QWidget::eventFilter(watched, event);
   }
 
-  TPeerKeyEvent onEnter;
+  TPeerKeyEvent onKey;
   TPeerEvent onCloseRequest;
   TPeerEvent onActivate;
 
@@ -44,12 +55,9 @@ class FormWidget final : public QWidget {
   }
 
  private:
-  // Plain Enter is the window's if it takes it; with Shift, Ctrl or Alt it
-  // does nothing, and goes no further.
-  bool HandleEnter(QKeyEvent& event) {
-    if (!IsEnterKey(event)) return false;
-    const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && !(onEnter && onEnter())) return false;
+  // Enter goes to the window first; Tab is Qt's own focus chain's.
+  bool HandleKey(QKeyEvent& event) {
+    if (!IsEnterKey(event) || !onKey || !onKey({TPeerKey::Enter, ModifiersOf(event)})) return false;
     event.accept();
     return true;
   }
@@ -119,7 +127,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer, FormWidget> {
       QWidget::setTabOrder(dynamic_cast<TQtPeer&>(*controls[i - 1]).Widget(),
                            dynamic_cast<TQtPeer&>(*controls[i]).Widget());
   }
-  void SetOnEnter(TPeerKeyEvent onEnter) override { widget_->onEnter = std::move(onEnter); }
+  void SetOnKey(TPeerKeyEvent onKey) override { widget_->onKey = std::move(onKey); }
   void SetOnCloseRequest(TPeerEvent onCloseRequest) override {
     widget_->onCloseRequest = std::move(onCloseRequest);
   }

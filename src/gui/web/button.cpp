@@ -16,12 +16,12 @@ class ButtonPeer final : public FocusPeer<TButtonPeer> {
   void SetHint(const std::string& hint) override { web_set_hint(handle, hint.data(), hint.size()); }
   void ShowAsDefault(bool isDefault) override { web_show_as_default(handle, isDefault); }
   void SetOnClick(TPeerEvent onClick) override { onClick_ = std::move(onClick); }
-  bool OnEvent(EventKind kind) override {
+  bool OnEvent(EventKind kind, int detail) override {
     if (kind == EventKind::Click && onClick_) {
       onClick_();
       return true;
     }
-    return FocusPeer::OnEvent(kind);
+    return FocusPeer::OnEvent(kind, detail);
   }
 
  private:
@@ -31,7 +31,7 @@ class ButtonPeer final : public FocusPeer<TButtonPeer> {
 }  // namespace
 
 std::unique_ptr<TButtonPeer> NewButton(int window) {
-  return std::make_unique<ButtonPeer>(web_new_control(window, 2));
+  return std::make_unique<ButtonPeer>(NewControlElement(window, kWebButton));
 }
 
 }  // namespace web

@@ -11,14 +11,16 @@
 // page does not show, but for where the program put it.
 namespace web {
 
-enum class EventKind { Focus = 1, Click = 2, Enter = 3, CloseRequest = 4, Activate = 5 };
+// Key: Enter (0) or Tab (1) in the event's detail, with the seam's
+// modifiers above them (detail >> 1).
+enum class EventKind { Focus = 1, Click = 2, Key = 3, CloseRequest = 4, Activate = 5 };
 
 // A peer that takes the page's events for its element.
 class EventTarget {
  public:
   virtual ~EventTarget() = default;
   // True where the event was taken (a key goes no further).
-  virtual bool OnEvent(EventKind kind) = 0;
+  virtual bool OnEvent(EventKind kind, int detail) = 0;
   int handle = 0;
 };
 
@@ -27,6 +29,10 @@ void Register(EventTarget& target);
 void Unregister(EventTarget& target);
 
 int ToCss(const std::optional<TRgb>& rgb);
+
+// A new control's element on the window; raises where the page cannot make
+// that kind.
+int NewControlElement(int window, WebControlKind kind);
 
 template <class Interface>
 class ControlPeer : public Interface, public EventTarget {
@@ -51,7 +57,7 @@ class ControlPeer : public Interface, public EventTarget {
     web_set_font(handle, font.Family.c_str(), font.Pixels, font.IncludesLeading,
                  font.Script == TFontScript::Cyrillic, font.Pitch == TFontPitch::fpFixed);
   }
-  bool OnEvent(EventKind) override { return false; }
+  bool OnEvent(EventKind, int) override { return false; }
 };
 
 // A control that takes the focus.
@@ -63,7 +69,7 @@ class FocusPeer : public ControlPeer<Interface> {
   bool Focused() const override { return web_focused(this->handle) != 0; }
   void SetEnabled(bool enabled) override { web_set_enabled(this->handle, enabled); }
   void SetOnFocus(TPeerEvent onFocus) override { onFocus_ = std::move(onFocus); }
-  bool OnEvent(EventKind kind) override {
+  bool OnEvent(EventKind kind, int) override {
     if (kind == EventKind::Focus && onFocus_) onFocus_();
     return false;
   }

@@ -6,7 +6,8 @@
 // go over as UTF-8 with their length, so that a NUL in them is kept.
 extern "C" {
 int web_new_window();
-// kind: 0 label, 1 edit, 2 button
+enum WebControlKind : int { kWebLabel = 0, kWebEdit = 1, kWebButton = 2 };
+// 0 for a kind the page has no element for.
 int web_new_control(int window, int kind);
 void web_remove(int handle);
 void web_set_bounds(int handle, int left, int top, int width, int height);
@@ -30,7 +31,6 @@ void web_set_frame(int handle, int sizeable, int systemMenu, int minimize, int m
 void web_set_window_state(int handle, int state);
 int web_window_state(int handle);
 void web_show(int handle, int shown);
-void web_set_tab_order(int handle, const int* handles, int count);
 
 void web_box_open(const char* caption, std::size_t captionLength, const char* text,
                   std::size_t textLength, int errorIcon);

@@ -28,11 +28,11 @@ mergeInto(LibraryManager.library, {
       return handle;
     },
     // Event kinds, as project1_web_event takes them: 1 focus, 2 click,
-    // 3 plain Enter, 4 close request, 5 activate.
-    send: function(element, kind) {
+    // 3 a key (detail: keyDetail's), 4 close request, 5 activate.
+    send: function(element, kind, detail = 0) {
       if (WebDom.boxUp) return 0;  // the box takes all input while it is up
       try {
-        return Module['_project1_web_event'](element.project1.handle, kind);
+        return Module['_project1_web_event'](element.project1.handle, kind, detail);
       } catch (e) {
         // The program ending (exit) or leaving the loop to the browser.
         if (e instanceof ExitStatus || e == 'unwind') return 1;
@@ -81,24 +81,22 @@ mergeInto(LibraryManager.library, {
     focusable: function(element) {
       return element && !element.disabled && WebDom.windowOf(element);
     },
+    // A key's detail for project1_web_event: Enter 0 or Tab 1, and the
+    // modifiers held (Shift 1, Ctrl 2, Alt 4, Meta 8) above it.
+    keyDetail: function(key, event) {
+      const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+          (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+      return key | modifiers << 1;
+    },
+    // Enter and Tab go to the window first; what they do is the program's.
+    // Where Enter brought a box up, the program waits in it and the key is
+    // the box's: it must not go on to the box's focused button as a press.
     onKey: function(section, event) {
       if (WebDom.boxUp) return;
-      const modified = event.shiftKey || event.ctrlKey || event.altKey || event.metaKey;
-      if (event.key === 'Tab') {
-        if (event.ctrlKey || event.altKey || event.metaKey) return;
+      const key = event.key === 'Enter' ? 0 : event.key === 'Tab' ? 1 : -1;
+      if (key < 0) return;
+      if (WebDom.send(section, 3, WebDom.keyDetail(key, event)) || WebDom.boxUp) {
         event.preventDefault();
-        const order = section.project1.tabOrder.filter((e) => !e.disabled);
-        if (order.length === 0) return;
-        const at = order.indexOf(document.activeElement);
-        const step = event.shiftKey ? order.length - 1 : 1;
-        const next = at < 0 ? (event.shiftKey ? order.length - 1 : 0) : (at + step) % order.length;
-        order[next].focus();
-      } else if (event.key === 'Enter') {
-        // Enter with Shift, Ctrl or Alt does nothing, in the window or in a
-        // control; plain Enter goes to the window first. Where it brought a
-        // box up, the program waits in it and the key is the box's: it must
-        // not go on to the box's focused button as a press.
-        if (modified || WebDom.send(section, 3) || WebDom.boxUp) event.preventDefault();
       }
     },
     // Called by the box's buttons and keys: the first answer counts.
@@ -147,7 +145,7 @@ mergeInto(LibraryManager.library, {
     section.append(bar, client);
     Object.assign(section.project1, {
       left: 0, top: 0, width: 0, height: 0, shownLeft: 0, shownTop: 0,
-      shown: false, state: 0, tabOrder: [], pendingFocus: null,
+      shown: false, state: 0, pendingFocus: null,
     });
     section.setAttribute('aria-labelledby', caption.id);
     close.addEventListener('click', () => WebDom.send(section, 4));
@@ -171,12 +169,15 @@ mergeInto(LibraryManager.library, {
       input.addEventListener('focus', () => WebDom.send(input, 1));
       return input.project1.handle;
     }
-    const button = WebDom.newControl(windowHandle, 'button', 'button');
-    button.type = 'button';
-    button.addEventListener('focus', () => WebDom.send(button, 1));
-    // A click, or Space or Enter on the focused button.
-    button.addEventListener('click', () => WebDom.send(button, 2));
-    return button.project1.handle;
+    if (kind === 2) {
+      const button = WebDom.newControl(windowHandle, 'button', 'button');
+      button.type = 'button';
+      button.addEventListener('focus', () => WebDom.send(button, 1));
+      // A click, or Space or Enter on the focused button.
+      button.addEventListener('click', () => WebDom.send(button, 2));
+      return button.project1.handle;
+    }
+    return 0;  // no such kind: nothing is made, and the backend says so
   },
 
   web_remove__deps: ['$WebDom'],
@@ -352,13 +353,6 @@ mergeInto(LibraryManager.library, {
       state.painted = true;
       requestAnimationFrame(() => performance.mark('window-painted'));
     }
-  },
-
-  web_set_tab_order__deps: ['$WebDom'],
-  web_set_tab_order: function(handle, handles, count) {
-    const order = [];
-    for (let i = 0; i < count; ++i) order.push(WebDom.nodes[HEAP32[(handles >> 2) + i]]);
-    WebDom.nodes[handle].project1.tabOrder = order;
   },
 
   // --- the message box ---

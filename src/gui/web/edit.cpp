@@ -21,7 +21,7 @@ class EditPeer final : public FocusPeer<TEditPeer> {
 }  // namespace
 
 std::unique_ptr<TEditPeer> NewEdit(int window) {
-  return std::make_unique<EditPeer>(web_new_control(window, 1));
+  return std::make_unique<EditPeer>(NewControlElement(window, kWebEdit));
 }
 
 }  // namespace web

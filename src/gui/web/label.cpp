@@ -42,7 +42,7 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
 }  // namespace
 
 std::unique_ptr<TLabelPeer> NewLabel(int window) {
-  return std::make_unique<LabelPeer>(web_new_control(window, 0));
+  return std::make_unique<LabelPeer>(NewControlElement(window, kWebLabel));
 }
 
 }  // namespace web

@@ -3,9 +3,11 @@
 #include <emscripten.h>
 
 #include <map>
+#include <string>
 #include <utility>
 
 #include "control.h"
+#include "errors.h"
 
 namespace web {
 
@@ -90,6 +92,13 @@ int ToCss(const std::optional<TRgb>& rgb) {
   return rgb->Red << 16 | rgb->Green << 8 | rgb->Blue;
 }
 
+int NewControlElement(int window, WebControlKind kind) {
+  const int element = web_new_control(window, kind);
+  if (element == 0)
+    throw Exception("The page cannot make a control of kind " + std::to_string(kind));
+  return element;
+}
+
 int HandleOf(const TControlPeer& peer) {
   return dynamic_cast<const EventTarget&>(peer).handle;
 }
@@ -100,13 +109,14 @@ void OnMessageBoxUp(std::function<void()> whileUp) {
 
 }  // namespace web
 
-// The page's events, from dom.js: an element's handle and what happened.
-// Returns 1 where the event was taken.
-extern "C" EMSCRIPTEN_KEEPALIVE int project1_web_event(int handle, int kind) {
+// The page's events, from dom.js: an element's handle, what happened and
+// its detail (EventKind). Returns 1 where the event was taken.
+extern "C" EMSCRIPTEN_KEEPALIVE int project1_web_event(int handle, int kind, int detail) {
   int taken = 0;
   RunGuarded(web::setup, [&] {
     const auto found = web::targets.find(handle);
-    if (found != web::targets.end() && found->second->OnEvent(static_cast<web::EventKind>(kind)))
+    if (found != web::targets.end() &&
+        found->second->OnEvent(static_cast<web::EventKind>(kind), detail))
       taken = 1;
   });
   // The program ended while the browser runs its loop: the runtime goes.

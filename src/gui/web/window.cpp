@@ -1,7 +1,5 @@
 // A top-level window: a panel on the page with a title bar (caption, close
 // button) and a client area holding the controls.
-#include <vector>
-
 #include "control.h"
 
 namespace web {
@@ -37,21 +35,19 @@ class WindowPeer final : public ControlPeer<TWindowPeer> {
   }
   void Hide() override { web_show(handle, 0); }
 
-  void SetTabOrder(std::span<TFocusPeer* const> controls) override {
-    std::vector<int> handles;
-    for (TFocusPeer* control : controls) handles.push_back(HandleOf(*control));
-    web_set_tab_order(handle, handles.data(), static_cast<int>(handles.size()));
-  }
-  void SetOnEnter(TPeerKeyEvent onEnter) override { onEnter_ = std::move(onEnter); }
+  // The page's own Tab order is not the window's: Tab goes to the window.
+  void SetTabOrder(std::span<TFocusPeer* const>) override {}
+  void SetOnKey(TPeerKeyEvent onKey) override { onKey_ = std::move(onKey); }
   void SetOnCloseRequest(TPeerEvent onCloseRequest) override {
     onCloseRequest_ = std::move(onCloseRequest);
   }
   void SetOnActivate(TPeerEvent onActivate) override { onActivate_ = std::move(onActivate); }
 
-  bool OnEvent(EventKind kind) override {
+  bool OnEvent(EventKind kind, int detail) override {
     switch (kind) {
-      case EventKind::Enter:
-        return onEnter_ && onEnter_();
+      case EventKind::Key:
+        return onKey_ && onKey_({(detail & 1) != 0 ? TPeerKey::Tab : TPeerKey::Enter,
+                                 static_cast<unsigned>(detail >> 1)});
       case EventKind::CloseRequest:
         if (onCloseRequest_) onCloseRequest_();
         return true;
@@ -64,7 +60,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer> {
   }
 
  private:
-  TPeerKeyEvent onEnter_;
+  TPeerKeyEvent onKey_;
   TPeerEvent onCloseRequest_;
   TPeerEvent onActivate_;
 };

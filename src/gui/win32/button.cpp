@@ -11,7 +11,7 @@ class ButtonPeer final : public FocusPeer<TButtonPeer> {
       : FocusPeer(NewChild(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY)),
         window_(window) {}
   ~ButtonPeer() override {
-    if (default_) window_.SetDefaultButton(nullptr);
+    if (default_) window_.ShowAsDefault(hwnd_, false);
     if (tooltip_ != nullptr) DestroyWindow(tooltip_);
   }
 
@@ -42,13 +42,13 @@ class ButtonPeer final : public FocusPeer<TButtonPeer> {
   }
   void ShowAsDefault(bool isDefault) override {
     default_ = isDefault;
-    window_.SetDefaultButton(isDefault ? hwnd_ : nullptr);
+    window_.ShowAsDefault(hwnd_, isDefault);
     KeepDefaultLook();
   }
   void SetOnClick(TPeerEvent onClick) override { onClick_ = std::move(onClick); }
 
   // The dialog manager takes the default look off a button when the focus
-  // moves; the window's default button keeps it.
+  // moves; a default button keeps it.
   void KeepDefaultLook() {
     const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
     const DWORD type = default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;

@@ -110,8 +110,9 @@ class Surface {
   virtual HBRUSH Background() const = 0;
   // The label named control for screen readers; control nullptr: none.
   virtual void Name(HWND label, HWND control) = 0;
-  // The button to draw as the default one, or nullptr.
-  virtual void SetDefaultButton(HWND button) = 0;
+  // Whether a button of its is shown as a default one; the first of them
+  // (the first made) is the one the dialog manager presses and draws so.
+  virtual void ShowAsDefault(HWND button, bool isDefault) = 0;
 };
 
 std::unique_ptr<TLabelPeer> NewLabel(Surface& window, HWND parent);
@@ -152,8 +153,8 @@ class WindowIcons {
   HICON big_ = nullptr;
   HICON small_ = nullptr;
 };
-// Plain Enter in a window of ours: true when the window took it.
-bool PressEnter(HWND window);
+// A key of a window of ours: true when the window took it.
+bool KeyOfWindow(HWND window, const TPeerKeyPress& key);
 // After the dialog manager moved the focus: the default button looks it.
 void RestoreDefaultLook(HWND window);
 // Keys of our windows that the dialog manager or the window take before

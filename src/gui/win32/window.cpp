@@ -95,7 +95,7 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
       place(hwnd);
     }
   }
-  void SetOnEnter(TPeerKeyEvent onEnter) override { onEnter_ = std::move(onEnter); }
+  void SetOnKey(TPeerKeyEvent onKey) override { onKey_ = std::move(onKey); }
   void SetOnCloseRequest(TPeerEvent onCloseRequest) override {
     onCloseRequest_ = std::move(onCloseRequest);
   }
@@ -109,12 +109,15 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
     std::erase_if(names_, [label](const auto& name) { return name.first == label; });
     if (control != nullptr) names_.emplace_back(label, control);
   }
-  void SetDefaultButton(HWND button) override { defaultButton_ = button; }
+  void ShowAsDefault(HWND button, bool isDefault) override {
+    std::erase(defaultButtons_, button);
+    if (isDefault) defaultButtons_.push_back(button);
+  }
 
   // --- the keyboard ---
-  bool Enter() { return onEnter_ && onEnter_(); }
+  bool Key(const TPeerKeyPress& key) { return onKey_ && onKey_(key); }
   void KeepDefaultLook() {
-    if (defaultButton_ != nullptr) win32::KeepDefaultLook(defaultButton_);
+    for (HWND button : defaultButtons_) win32::KeepDefaultLook(button);
   }
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -137,6 +140,13 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
+  // Controls' ids follow the order they were made in.
+  HWND FirstDefaultButton() const {
+    HWND first = nullptr;
+    for (HWND button : defaultButtons_)
+      if (first == nullptr || GetDlgCtrlID(button) < GetDlgCtrlID(first)) first = button;
+    return first;
+  }
   int ShowCommand() const {
     if (state_ == TWindowState::wsMaximized) return SW_SHOWMAXIMIZED;
     if (state_ == TWindowState::wsMinimized) return SW_SHOWMINIMIZED;
@@ -148,8 +158,8 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
 
   ColorBrush face_;
   TWindowState state_ = TWindowState::wsNormal;
-  HWND defaultButton_ = nullptr;
-  TPeerKeyEvent onEnter_;
+  std::vector<HWND> defaultButtons_;
+  TPeerKeyEvent onKey_;
   TPeerEvent onCloseRequest_;
   TPeerEvent onActivate_;
   bool iconic_ = false;
@@ -191,8 +201,10 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     // The dialog manager asks which button plain Enter presses, and draws it
     // as the default one.
     case DM_GETDEFID:
-      result =
-          defaultButton_ != nullptr ? MAKELRESULT(GetDlgCtrlID(defaultButton_), DC_HASDEFID) : 0;
+      if (HWND button = FirstDefaultButton())
+        result = MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+      else
+        result = 0;
       return true;
     // The focus is given back by the portable half, to the control that had
     // it; the system would give it to the window itself.
@@ -244,9 +256,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool PressEnter(HWND window) {
+bool KeyOfWindow(HWND window, const TPeerKeyPress& key) {
   WindowPeer* peer = PeerOf<WindowPeer>(window);
-  return peer != nullptr && peer->Enter();
+  return peer != nullptr && peer->Key(key);
 }
 
 void RestoreDefaultLook(HWND window) {

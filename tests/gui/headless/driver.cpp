@@ -72,6 +72,10 @@ ShownFont FontOf(const TControl& control) {
           .quality = font.Quality};
 }
 
+bool ShownAsDefault(const TButton& button) {
+  return NativeOf<headless::Button>(button).shownAsDefault;
+}
+
 ShownFrame FrameOf(const TForm& form) {
   const TPeerFrame& frame = NativeOf<headless::Window>(form).frame;
   return {frame.Sizeable, frame.SystemMenu, frame.Minimize, frame.Maximize};

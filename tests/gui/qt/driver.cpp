@@ -30,6 +30,7 @@ void PressKey(TControl& target, Key key, unsigned modifiers) {
   if (modifiers & kShift) qtModifiers |= Qt::ShiftModifier;
   if (modifiers & kCtrl) qtModifiers |= Qt::ControlModifier;
   if (modifiers & kAlt) qtModifiers |= Qt::AltModifier;
+  if (modifiers & kMeta) qtModifiers |= Qt::MetaModifier;
   Qt::Key qtKey = Qt::Key_Return;
   switch (key) {
     case Key::Return:
@@ -76,6 +77,10 @@ ShownFont FontOf(const TControl& control) {
       .cyrillic = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Cyrillic),
       .fixedPitch = info.fixedPitch(),
       .quality = std::nullopt};  // Qt chooses none
+}
+
+bool ShownAsDefault(const TButton& button) {
+  return NativeWidget<QPushButton>(button.Peer())->isDefault();
 }
 
 ShownFrame FrameOf(const TForm& form) {

@@ -30,7 +30,8 @@ EM_JS(int, IsShownAndActive, (int window), {
 
 // key: 0 Return, 1 keypad Enter, 2 Tab, 3 Escape. A control's element is
 // focused first; target 0 is the window itself, with no control focused.
-EM_JS(void, DispatchKey, (int window, int target, int key, int shift, int ctrl, int alt), {
+EM_JS(void, DispatchKey, (int window, int target, int key, int modifiers), {
+  const shift = modifiers & 1, ctrl = modifiers & 2, alt = modifiers & 4, meta = modifiers & 8;
   const section = WebDom.nodes[window];
   let element = section;
   if (target !== 0) {
@@ -42,12 +43,11 @@ EM_JS(void, DispatchKey, (int window, int target, int key, int shift, int ctrl, 
   const keys = [["Enter", "Enter"], ["Enter", "NumpadEnter"], ["Tab", "Tab"], ["Escape", "Escape"]];
   const event = new KeyboardEvent("keydown", {
     key: keys[key][0], code: keys[key][1], shiftKey: !!shift, ctrlKey: !!ctrl, altKey: !!alt,
-    bubbles: true, cancelable: true,
+    metaKey: !!meta, bubbles: true, cancelable: true,
   });
   const notPrevented = element.dispatchEvent(event);
   // The browser's own action on a button: Enter presses it.
-  if (notPrevented && keys[key][0] === "Enter" && element.tagName === "BUTTON" && !shift &&
-      !ctrl && !alt) {
+  if (notPrevented && keys[key][0] === "Enter" && element.tagName === "BUTTON" && !modifiers) {
     element.click();
   }
   element.dispatchEvent(new KeyboardEvent("keyup", {
@@ -147,8 +147,10 @@ EM_JS(int, ReadString, (int what, int index, char* buffer, int size), {
 // what 0: the element's font size in pixels; 1: 1 where its language is
 // Russian (the script its font must cover); 2: 1 where its font is of fixed
 // pitch; 3: the number of the box's buttons; 4: 1 where the box has the
-// error icon; 5: 1 where the box is modal, the windows inert.
+// error icon; 5: 1 where the box is modal, the windows inert; 6: 1 where
+// the element is drawn as the default button.
 EM_JS(int, ReadNumber, (int what, int index), {
+  if (what === 6) return WebDom.nodes[index].classList.contains("default") ? 1 : 0;
   const box = document.querySelector("dialog.message-box");
   if (what <= 2) {
     const element = WebDom.nodes[index];
@@ -247,7 +249,7 @@ bool ShowAndWait(TForm& form) {
 void PressKey(TControl& target, Key key, unsigned modifiers) {
   const bool isWindow = dynamic_cast<TForm*>(&target) != nullptr;
   DispatchKey(WindowOf(target), isWindow ? 0 : HandleOf(target), static_cast<int>(key),
-              (modifiers & kShift) != 0, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0);
+              static_cast<int>(modifiers));
   Application->ProcessMessages();
 }
 
@@ -272,6 +274,10 @@ ShownFont FontOf(const TControl& control) {
           .cyrillic = ReadNumber(1, handle) != 0,
           .fixedPitch = ReadNumber(2, handle) != 0,
           .quality = std::nullopt};
+}
+
+bool ShownAsDefault(const TButton& button) {
+  return ReadNumber(6, HandleOf(button)) != 0;
 }
 
 ShownFrame FrameOf(const TForm& form) {

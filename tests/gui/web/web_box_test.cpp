@@ -1,12 +1,14 @@
 // What only the web backend has, in the page: the error box's lines as the
-// DOM holds them, its buttons' access key and focus, and the page's events
-// dropped while it is up (a script's click must not reach the program).
+// DOM holds them, its buttons' access key and focus, the page's events
+// dropped while it is up (a script's click must not reach the program), and
+// no element made for a kind of control the page does not know.
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "dom.h"
 #include "driver.h"
 #include "gui.h"
 #include "main_window.h"
@@ -50,6 +52,10 @@ EM_JS(void, ScriptedInput, (int button, int edit, int window), {
   WebDom.nodes[edit].dispatchEvent(new KeyboardEvent("keydown", {
     key: "Enter", code: "Enter", bubbles: true, cancelable: true}));
   WebDom.nodes[window].querySelector(".title-bar .close").click();
+});
+// How many controls a window's client area holds.
+EM_JS(int, ControlsOn, (int window), {
+  return WebDom.nodes[window].querySelector(".client").children.length;
 });
 // clang-format on
 
@@ -128,6 +134,14 @@ TEST(BoxModalityTest, ScriptedInputWhileTheBoxIsUpReachesNoProgramCode) {
   EXPECT_EQ(clicks, 1);  // the click that brought the box up, and no other
   EXPECT_TRUE(halts.empty());
   EXPECT_TRUE(Form1->Visible());
+}
+
+TEST(PageControlsTest, AKindThePageHasNoElementForMakesNothing) {
+  const int window = web::HandleOf(Form1->Peer());
+  const int before = ControlsOn(window);
+  EXPECT_EQ(web_new_control(window, 3), 0);
+  EXPECT_EQ(web_new_control(window, -1), 0);
+  EXPECT_EQ(ControlsOn(window), before);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::wstring ClassOf(HWND hwnd) {
   return name;
 }
 
-// Sets the thread's view of Shift, Ctrl and Alt, as a real key press would.
+// Sets the thread's view of Shift, Ctrl, Alt and the Windows key, as a real
+// key press would.
 void HoldModifiers(unsigned modifiers) {
   BYTE keys[256] = {};
   GetKeyboardState(keys);
@@ -48,6 +49,7 @@ void HoldModifiers(unsigned modifiers) {
   set(VK_LCONTROL, modifiers & kCtrl);
   set(VK_MENU, modifiers & kAlt);
   set(VK_LMENU, modifiers & kAlt);
+  set(VK_LWIN, modifiers & kMeta);
   SetKeyboardState(keys);
 }
 
@@ -154,6 +156,15 @@ ShownFont FontOf(const TControl& control) {
       shown.quality = TFontQuality::fqDefault;
   }
   return shown;
+}
+
+// Drawn so, and the one the window's dialog manager names.
+bool ShownAsDefault(const TButton& button) {
+  HWND hwnd = NativeHandle(button.Peer());
+  const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  const auto named = static_cast<DWORD>(SendMessageW(GetParent(hwnd), DM_GETDEFID, 0, 0));
+  return (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && HIWORD(named) == DC_HASDEFID &&
+         static_cast<int>(LOWORD(named)) == GetDlgCtrlID(hwnd);
 }
 
 ShownFrame FrameOf(const TForm& form) {
