@@ -42,8 +42,17 @@ if(PROJECT1_HARDEN AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
 
   if(WIN32)
     # At the link too, where it brings in libssp (static, as the toolchain
-    # links everything), which holds the checks' run-time.
+    # links everything) for _FORTIFY_SOURCE's checked functions. The guard
+    # and the reports of an overrun are our own (stack_protector_windows.cpp,
+    # linked into every executable ahead of libssp): libssp's load a
+    # cryptographic provider into each program at start.
     add_link_options(-fstack-protector-strong)
+    add_library(project1_stack_protector STATIC
+      ${CMAKE_CURRENT_LIST_DIR}/stack_protector_windows.cpp)
+    target_link_libraries(project1_stack_protector PRIVATE advapi32)
+    set(executable "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+    link_libraries("$<${executable}:project1_stack_protector>")
+    add_link_options("$<${executable}:LINKER:--undefined=__stack_chk_guard>")
     add_link_options(LINKER:--dynamicbase LINKER:--high-entropy-va LINKER:--nxcompat)
   else()
     add_compile_options(-fstack-clash-protection)

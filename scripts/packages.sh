@@ -22,14 +22,16 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
   python3-psutil python3-pil python3-pefile wixl msitools faketime)
 # The browser build (Debian's emscripten with its prebuilt libraries), the
-# core's tests under node, and the toolkit's suites and the site's tests in
-# headless Chromium, driven over its DevTools protocol (python3-websocket) and
-# by playwright-core (the browser end-to-end tests, their npm packages
-# installed by tests/web/npm-ci.sh), with the labels' serif font; without
-# recommends, which would add d3 and numpy, and a desktop's worth of packages
-# to chromium.
+# core's tests under node, and the toolkit's suites and the page's tests in
+# the three engines (tests/web/lib/browsers.mjs, its npm packages installed
+# by tests/web/npm-ci.sh): headless Chromium and Firefox ESR, and WebKitGTK's
+# WebDriver with its MiniBrowser on Xvfb (GL by Mesa's drivers), its language
+# from a locale built by localedef (locales); the labels' serif font.
+# Without recommends, which would add d3 and numpy, and a desktop's worth of
+# packages to the browsers.
 WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev libutfcpp-dev googletest
-  chromium python3-websocket fonts-liberation2)
+  chromium firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri locales
+  fonts-liberation2)
 # The release checks: hardening-check (devscripts) on the packaged program,
 # and diffoscope for what differs between two builds of the packages
 # (tests/reproducible/); installed without recommends, which would add

@@ -4,7 +4,8 @@
 # (project1.exe) and the bare Win32 twin of its window, taking turns in one
 # Xvfb (no window manager) and one wineserver session (wine_startup.py).
 # Prints the median, lowest and highest of RUNS runs of each and the ratio
-# program/twin of the medians, for the executables as built and stripped;
+# program/twin of the medians, for the executables as built and stripped
+# (and against a twin that also works at the window's DPI, win32_twin_dpi);
 # nothing here passes or fails.
 #
 #   bench/startup/run_wine.sh [BUILD_DIR]     default: build-windows/ of the tree
@@ -33,7 +34,7 @@ elif grep -q '^PROJECT1_BENCHMARKS:BOOL=OFF' "$build/CMakeCache.txt"; then
   echo "Turning PROJECT1_BENCHMARKS on in $build"
   cmake -S "$root" -B "$build" -DPROJECT1_BENCHMARKS=ON
 fi
-cmake --build "$build" -j"$(nproc)" --target project1 win32_twin
+cmake --build "$build" -j6 --target project1 win32_twin win32_twin_dpi
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 echo "build: $build ($build_type)"
 
@@ -41,14 +42,20 @@ echo "build: $build ($build_type)"
 # executable's debugging information with the rest of its image.
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 twin=$build/bench/startup/win32_twin.exe
+twin_dpi=$build/bench/startup/win32_twin_dpi.exe
 stripped=$build/bench/startup/stripped
 mkdir -p "$stripped"
 "$strip" --strip-all -o "$stripped/project1.exe" "$build/project1.exe"
 "$strip" --strip-all -o "$stripped/win32_twin.exe" "$twin"
-ls -l "$build/project1.exe" "$twin" "$stripped"/*.exe
+"$strip" --strip-all -o "$stripped/win32_twin_dpi.exe" "$twin_dpi"
+ls -l "$build/project1.exe" "$twin" "$twin_dpi" "$stripped"/*.exe
 
 # The programs measured, each as NAME=EXECUTABLE, and the ratios shown.
+# twin-dpi: the twin that also places and makes its window at the window's
+# DPI, as the program does.
 /usr/bin/python3 "$here/wine_startup.py" --wine-root "$build/wine" --runs "$runs" \
   --ratio program/twin --ratio program-stripped/twin-stripped \
+  --ratio program-stripped/twin-dpi-stripped \
   "program=$build/project1.exe" "twin=$twin" \
-  "program-stripped=$stripped/project1.exe" "twin-stripped=$stripped/win32_twin.exe"
+  "program-stripped=$stripped/project1.exe" "twin-stripped=$stripped/win32_twin.exe" \
+  "twin-dpi-stripped=$stripped/win32_twin_dpi.exe"

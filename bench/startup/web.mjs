@@ -1,6 +1,7 @@
 // Start-up of the page: the bytes it loads (raw and gzip), and the time from
 // navigation to the window painted, the real site against the hand-written
-// twin (web_twin/), taking turns in one headless Chromium. Prints figures
+// twin (web_twin/), taking turns in one headless Chromium (driven by the
+// page tests' adapter, tests/web/lib/browsers.mjs). Prints figures
 // only; nothing here passes or fails.
 //
 //   node bench/startup/web.mjs [--site DIR] [--twin DIR] [--runs N]
@@ -15,9 +16,9 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { CHROMIUM, CHROMIUM_ARGS, IS_ROOT } from '../../tests/web/lib/page.mjs';
+import { launch } from '../../tests/web/lib/browsers.mjs';
+import { windowShown } from '../../tests/web/lib/page.mjs';
 import { serve } from '../../tests/web/lib/server.mjs';
-import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { values: options } = parseArgs({ options: {
@@ -33,8 +34,7 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
-const browser = await chromium.launch({ executablePath: CHROMIUM, chromiumSandbox: !IS_ROOT,
-  args: CHROMIUM_ARGS });
+const browser = await launch('chromium');
 const pages = {
   site: await serve(options.site),
   twin: await serve(options.twin),
@@ -43,7 +43,7 @@ const pages = {
 // Waits for the window painted in page; gives the time since navigation
 // began (ms) and how it was read.
 async function painted(page) {
-  await page.locator('.window .client .button').waitFor({ state: 'visible' });
+  await windowShown(page);
   return page.evaluate(() => new Promise((resolve) => {
     const read = () => {
       const mark = performance.getEntriesByName('window-painted')[0];
@@ -58,15 +58,14 @@ async function painted(page) {
 // --- bytes -------------------------------------------------------------
 // One first visit of each, the service worker let finish its caching:
 // every file the server sent.
-console.log(`Chromium ${browser.version()}, ${runs} loads of each page and way`);
+console.log(`${await browser.version()}, ${runs} loads of each page and way`);
 for (const [name, server] of Object.entries(pages)) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
+  const page = await browser.newPage();
   server.served.length = 0;
   await page.goto(server.url);
   await painted(page);
-  await page.evaluate(() => navigator.serviceWorker?.ready);
-  await context.close();
+  await page.evaluate(() => navigator.serviceWorker?.ready.then(() => true));
+  await page.close();
   const files = new Map();
   for (const { file, body } of server.served) files.set(file, body);
   const sums = { all: [0, 0], code: [0, 0] };
@@ -104,26 +103,24 @@ const phasesOf = (page) => page.evaluate(() => {
 const methods = new Set();
 const warm = {};
 for (const [name, server] of Object.entries(pages)) {
-  const context = await browser.newContext();
-  warm[name] = await context.newPage();
+  warm[name] = await browser.newPage();
   await warm[name].goto(server.url);
   await painted(warm[name]);
-  await warm[name].evaluate(() => navigator.serviceWorker?.ready);
+  await warm[name].evaluate(() => navigator.serviceWorker?.ready.then(() => true));
 }
 for (let round = 0; round < runs; round++) {
   // Turns, in an order that alternates from round to round.
   const order = round % 2 ? ['twin', 'site'] : ['site', 'twin'];
   for (const name of order) {
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.goto(pages[name].url, { waitUntil: 'commit' });
+    const page = await browser.newPage();
+    await page.goto(pages[name].url);
     const first = await painted(page);
     times.first[name].push(first.ms);
     methods.add(first.how);
     phases[name].push(await phasesOf(page));
-    await context.close();
+    await page.close();
 
-    await warm[name].goto(pages[name].url, { waitUntil: 'commit' });
+    await warm[name].goto(pages[name].url);
     const repeat = await painted(warm[name]);
     times.repeat[name].push(repeat.ms);
     methods.add(repeat.how);

@@ -3,6 +3,11 @@
 // texts, fonts, geometry, colours, icon and manifest, the default button and
 // the keyboard handling of a dialog. Start does nothing: what happens after
 // the window is up is not measured.
+//
+// Built with TWIN_PER_MONITOR_DPI=1 (win32_twin_dpi) it also does what the
+// program's manifest asks of it at start, as the program does: the
+// functions that know a window's DPI looked up at run time, the window placed
+// and its controls and fonts made at the window's DPI.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -32,11 +37,29 @@ struct Twin {
 
 Twin twin;
 
+#if TWIN_PER_MONITOR_DPI
+UINT dpi = 96;  // the window's, once it is made
+
+template <class Function>
+Function User32(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+int Scaled(int layout) {
+  return MulDiv(layout, static_cast<int>(dpi), 96);
+}
+#else
+int Scaled(int layout) {
+  return layout;
+}
+#endif
+
 HWND NewControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle, Rect r,
                 int id, HFONT font) {
-  HWND control = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, r.left,
-                                 r.top, r.width, r.height, twin.window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND control = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style,
+                                 Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height),
+                                 twin.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  GetModuleHandleW(nullptr), nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
@@ -44,12 +67,23 @@ HWND NewControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, DW
 
 void CreateControls() {
   // Times New Roman, a character height of 19 pixels, Cyrillic.
-  twin.labelFont = CreateFontW(-19, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY,
-                               VARIABLE_PITCH | FF_DONTCARE, L"Times New Roman");
+#if TWIN_PER_MONITOR_DPI
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  if (const auto forWindow = User32<DpiForWindow>("GetDpiForWindow"))
+    if (const UINT its = forWindow(twin.window); its != 0) dpi = its;
+#endif
+  twin.labelFont = CreateFontW(-Scaled(19), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                               RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DRAFT_QUALITY, VARIABLE_PITCH | FF_DONTCARE, L"Times New Roman");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
+#if TWIN_PER_MONITOR_DPI
+  using MetricsForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+  if (const auto forDpi = User32<MetricsForDpi>("SystemParametersInfoForDpi"))
+    forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+#else
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+#endif
   twin.messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
 
   // Creation order is the layout's, and with it the Tab order.
@@ -201,6 +235,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
       CreateWindowExW(0, L"Win32Twin", L"Зорбинка", kStyle, 304, 116, frame.right - frame.left,
                       frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
+#if TWIN_PER_MONITOR_DPI
+  // The same place and client area at the window's DPI (96: where it is).
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  RECT scaled{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+  if (const auto adjust = User32<AdjustForDpi>("AdjustWindowRectExForDpi"))
+    adjust(&scaled, kStyle, FALSE, 0, dpi);
+  else
+    AdjustWindowRectEx(&scaled, kStyle, FALSE, 0);
+  SetWindowPos(window, nullptr, Scaled(304), Scaled(116), scaled.right - scaled.left,
+               scaled.bottom - scaled.top, SWP_NOZORDER | SWP_NOACTIVATE);
+#endif
   ShowWindow(window, show);
   UpdateWindow(window);
   SetFocus(twin.focus);

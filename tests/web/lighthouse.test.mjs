@@ -13,7 +13,7 @@ const CATEGORIES = ['accessibility', 'best-practices'];
 
 let server;
 before(async () => {
-  server = await serveSite();
+  server = await serveSite({ watch: false });  // the page as published
 });
 after(async () => {
   await server?.close();

@@ -2,8 +2,10 @@
 # Installs the web tests' npm packages (package-lock.json) into
 # tests/web/node_modules with npm ci, unless the same lock file was
 # installed there before. No browser is downloaded: the tests drive
-# Debian's chromium.
+# Debian's chromium, firefox-esr and WebKitWebDriver (--ignore-scripts
+# runs no install script, and puppeteer is told to fetch nothing besides).
 set -euo pipefail
+export PUPPETEER_SKIP_DOWNLOAD=1
 cd "$(dirname "$0")"
 stamp=node_modules/.project1-package-lock.sha256
 want=$(sha256sum package-lock.json | cut -d' ' -f1)

@@ -14,6 +14,9 @@
 //                                 sets a control's text (WM_SETTEXT); \uXXXX
 //                                 in TEXT stands for that UTF-16 unit, so
 //                                 that tabs and control characters travel
+//   probe OUT.json settext-file HWND FILE
+//                                 the same with the text of a UTF-8 file, for
+//                                 texts longer than a command line
 //
 // Actions are posted, not sent, so that they return at once even when the
 // window's thread then runs a modal loop (an error box). The report is UTF-8
@@ -262,7 +265,7 @@ std::wstring Unescaped(const std::wstring& text) {
 int Usage() {
   std::fputs(
       "usage: probe OUT.json list [--all] | focused HWND | click HWND | close HWND |"
-      " settext HWND TEXT\n",
+      " settext HWND TEXT | settext-file HWND FILE\n",
       stderr);
   return 1;
 }
@@ -290,18 +293,32 @@ int wmain(int argc, wchar_t** argv) {
                                               : PostMessageW(window, WM_CLOSE, 0, 0);
       report = posted ? "{\"posted\": true}\n" : "{\"posted\": false}\n";
     }
-  } else if (command == L"settext") {
+  } else if (command == L"settext" || command == L"settext-file") {
     if (argc != 5) return Usage();
     HWND window = nullptr;
     if (!ParseWindow(argv[3], &window)) {
       std::fputs("probe: no such window\n", stderr);
       return 2;
     }
-    const std::wstring text = Unescaped(argv[4]);
+    std::wstring text;
+    if (command == L"settext") {
+      text = Unescaped(argv[4]);
+    } else {
+      FILE* in = _wfopen(argv[4], L"rb");
+      if (in == nullptr) return Usage();
+      std::string bytes;
+      char chunk[4096];
+      for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        bytes.append(chunk, got);
+      std::fclose(in);
+      text = Widen(bytes);
+    }
+    // A long text takes the control a while to lay out.
+    const UINT timeout = command == L"settext" ? 5000 : 120000;
     DWORD_PTR done = 0;
     const bool set =
         SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                            SMTO_ABORTIFHUNG, 5000, &done) &&
+                            SMTO_ABORTIFHUNG, timeout, &done) &&
         done == TRUE;
     report = set ? "{\"set\": true}\n" : "{\"set\": false}\n";
   } else {

@@ -19,7 +19,7 @@ class ButtonPeer final : public FocusPeer<TButtonPeer> {
   void SetColors(const TPeerColors& colors) override {
     face_.Set(colors.Face);
     text_ = colors.Text;
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    Repaint(hwnd_);
   }
   void SetHint(const std::string& hint) override {
     // Without the common controls there is no tooltip: the hint is not

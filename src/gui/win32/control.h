@@ -15,12 +15,11 @@ template <class Interface>
 class ControlPeer : public Interface, public TWin32Peer, public DpiFollower {
  public:
   explicit ControlPeer(HWND hwnd) : hwnd_(hwnd) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(static_cast<TWin32Peer*>(this)));
+    KeepPeer(hwnd_, this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(hwnd_))), FALSE);
   }
   ~ControlPeer() override {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    KeepPeer(hwnd_, nullptr);
     DestroyWindow(hwnd_);
     if (font_ != nullptr) DeleteObject(font_);
   }
@@ -65,7 +64,9 @@ class ControlPeer : public Interface, public TWin32Peer, public DpiFollower {
   void ShowFont() {
     const UINT dpi = DpiOf(hwnd_);
     HFONT made = fontAsked_ == TPeerFont{} ? nullptr : NewFont(fontAsked_, dpi);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made ? made : MessageFont(dpi)), TRUE);
+    // Redrawn where it is on the screen; elsewhere it is drawn once shown.
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made ? made : MessageFont(dpi)),
+                 IsWindowVisible(hwnd_));
     if (font_ != nullptr) DeleteObject(font_);
     font_ = made;
   }

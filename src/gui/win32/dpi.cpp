@@ -2,13 +2,31 @@
 // DPI. The functions that know a window's own DPI came with Windows 10
 // (1607); they are looked up when first needed, so that the program starts
 // where they are missing and is drawn at the screen's one DPI there.
+#include <utility>
+#include <vector>
+
 #include "win32.h"
 
 namespace win32 {
 
 namespace {
 
-constexpr wchar_t kDpiProperty[] = L"Project1Dpi";
+// The DPI of each top-level window of ours, as KeepDpi was last told it.
+// Every control's place and font asks for it: kept in the process, as
+// the windows' parents are, where a window property or the root ancestor
+// would each be a request to the window server.
+std::vector<std::pair<HWND, UINT>> keptDpis;
+
+// The top-level window a window is part of, from what the process knows
+// of its own windows.
+HWND TopLevelOf(HWND hwnd) {
+  while (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) {
+    HWND parent = GetParent(hwnd);
+    if (parent == nullptr) break;
+    hwnd = parent;
+  }
+  return hwnd;
+}
 
 template <class Function>
 Function User32(const char* name) {
@@ -38,22 +56,24 @@ UINT SystemDpiOf(HWND window) {
 }  // namespace
 
 UINT DpiOf(HWND hwnd) {
-  HWND top = GetAncestor(hwnd, GA_ROOT);
-  if (top == nullptr) top = hwnd;
-  if (HANDLE kept = GetPropW(top, kDpiProperty); kept != nullptr)
-    return static_cast<UINT>(reinterpret_cast<UINT_PTR>(kept));
+  HWND top = TopLevelOf(hwnd);
+  for (const auto& [window, dpi] : keptDpis)
+    if (window == top) return dpi;
   return SystemDpiOf(top);
 }
 
 void KeepDpi(HWND topLevel, UINT dpi) {
   if (dpi == 0) dpi = SystemDpiOf(topLevel);
-  // Should the system not keep it, DpiOf asks the system each time, which
-  // knows the window's DPI as well where it knows it at all.
-  SetPropW(topLevel, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi)));
+  for (auto& [window, kept] : keptDpis)
+    if (window == topLevel) {
+      kept = dpi;
+      return;
+    }
+  keptDpis.emplace_back(topLevel, dpi);
 }
 
 void ForgetDpi(HWND topLevel) {
-  RemovePropW(topLevel, kDpiProperty);
+  std::erase_if(keptDpis, [topLevel](const auto& kept) { return kept.first == topLevel; });
 }
 
 int MetricForDpi(int index, UINT dpi) {

@@ -25,7 +25,7 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
   void SetCaption(const std::string& caption) override {
     SetText(hwnd_, caption);
     // The whole rectangle again: no trace of the old text.
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    Repaint(hwnd_);
   }
   void SetAlignment(TAlignment alignment) override {
     alignment_ = alignment;
@@ -38,7 +38,7 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
   void SetColors(const TPeerColors& colors) override {
     face_.Set(colors.Face);
     text_ = colors.Text;
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    Repaint(hwnd_);
   }
   void SetFocusControl(TFocusPeer* control) override {
     window_.Name(hwnd_,
@@ -101,8 +101,9 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
     else if (!wordWrap_)
       type = SS_LEFTNOWORDWRAP;
     const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+    if ((style & SS_TYPEMASK) == type) return;
     SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>((style & ~SS_TYPEMASK) | type));
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    Repaint(hwnd_);
   }
   void Paint() {
     PAINTSTRUCT paint;

@@ -15,6 +15,9 @@ std::string TextOf(HWND hwnd) {
 }
 
 void SetText(HWND hwnd, const std::string& text) {
+  // No text where there is none (a new control's): nothing for the window
+  // server to store.
+  if (text.empty() && GetWindowTextLengthW(hwnd) == 0) return;
   SetWindowTextW(hwnd, Widen(text).c_str());
 }
 

@@ -75,10 +75,22 @@ class ColorBrush {
 
 void SetText(HWND hwnd, const std::string& text);
 
-// The peer behind a window handle of ours, or nullptr.
+// Its whole rectangle painted again. A window not on the screen is left
+// alone, as the window server would leave it, without being asked: it is
+// painted whole once it is shown.
+inline void Repaint(HWND hwnd) {
+  if (IsWindowVisible(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The peer behind a window handle of ours, or nullptr. Kept in the
+// process, not in the window's user data, which the window server holds:
+// a request to it for each control made and each destroyed.
+TWin32Peer* FindPeer(HWND hwnd);
+// nullptr: the window has no peer any more.
+void KeepPeer(HWND hwnd, TWin32Peer* peer);
 template <class Peer>
 Peer* PeerOf(HWND hwnd) {
-  return dynamic_cast<Peer*>(reinterpret_cast<TWin32Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+  return dynamic_cast<Peer*>(FindPeer(hwnd));
 }
 
 // A control of a window, with an id of its own.
@@ -138,6 +150,10 @@ bool IsWindowOfOurs(HWND hwnd);
 // The procedure of the program's windows (window.cpp).
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The program's icon on a window at its DPI; the window owns the icons.
+// Where the class's are the sizes asked for (at the system's DPI, where the
+// program starts) it has none of its own: the class's are shown, with no
+// images to make and hand to the window server again, and the window
+// answers WM_GETICON with them.
 class WindowIcons {
  public:
   explicit WindowIcons(HWND window) : window_(window) {}

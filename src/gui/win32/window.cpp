@@ -1,5 +1,6 @@
 // A top-level window of the program's window class: its frame, its colour
 // behind the controls, and what its controls tell it.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -49,11 +50,15 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
   void SetCaption(const std::string& caption) override { SetText(hwnd_, caption); }
   void SetColors(const TPeerColors& colors) override {
     face_.Set(colors.Face);
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    Repaint(hwnd_);
   }
   void SetFrame(const TPeerFrame& frame) override {
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    // The frame it has already (the system adds styles of its own, such as
+    // WS_CLIPSIBLINGS, which a frame does not decide).
+    if ((static_cast<DWORD>(style) & StyleFor({})) == StyleFor(frame)) return;
+    const LONG visible = style & WS_VISIBLE;
     const TBounds bounds = Bounds();
-    const LONG visible = GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>(StyleFor(frame)) | visible);
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -80,12 +85,33 @@ class WindowPeer final : public ControlPeer<TWindowPeer>, public Surface {
 
   // The dialog manager's Tab follows the controls' z-order, and a screen
   // reader names a box by the label just before it: each control comes
-  // after the labels that name it.
+  // after the labels that name it. The order is read once, and a control
+  // already in its place is left there.
   void SetTabOrder(std::span<TFocusPeer* const> controls) override {
+    std::pair<HWND, std::vector<HWND>> children{hwnd_, {}};  // top first
+    EnumChildWindows(
+        hwnd_,
+        [](HWND child, LPARAM list) {
+          auto& [parent, found] = *reinterpret_cast<decltype(children)*>(list);
+          if (GetParent(child) == parent) found.push_back(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    std::vector<HWND>& order = children.second;
     HWND after = HWND_TOP;
     auto place = [&](HWND hwnd) {
-      SetWindowPos(hwnd, after, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+      auto at = std::find(order.begin(), order.end(), hwnd);
+      const bool inPlace =
+          at != order.end() &&
+          (after == HWND_TOP ? at == order.begin() : at != order.begin() && *(at - 1) == after);
+      if (!inPlace) {
+        SetWindowPos(hwnd, after, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        if (at != order.end()) order.erase(at);
+        order.insert(
+            after == HWND_TOP ? order.begin() : std::find(order.begin(), order.end(), after) + 1,
+            hwnd);
+      }
       after = hwnd;
     };
     for (TFocusPeer* control : controls) {
@@ -228,6 +254,13 @@ bool WindowPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         if (GetActiveWindow() == hwnd_) Activated();
       }
       return false;
+    // The class's icons, where the window has none of its own.
+    case WM_GETICON:
+      result = DefWindowProcW(hwnd_, message, wParam, lParam);
+      if (result == 0)
+        result = static_cast<LRESULT>(
+            GetClassLongPtrW(hwnd_, wParam == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+      return true;
     case WM_DPICHANGED:
       DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       result = 0;

@@ -8,6 +8,8 @@ namespace win32 {
 namespace {
 constexpr wchar_t kWindowClass[] = L"Project1Window";
 ATOM windowClass = 0;
+// The class's small icon, which it does not share (UnregisterWindowClass).
+HICON classSmallIcon = nullptr;
 }  // namespace
 
 ATOM RegisterWindowClass() {
@@ -15,15 +17,17 @@ ATOM RegisterWindowClass() {
   window.cbSize = sizeof window;
   window.lpfnWndProc = WindowProc;
   window.hInstance = Instance();
-  // The class's icons, at the system's DPI, are those of a window whose own
-  // cannot be loaded (WindowIcons). Without them too the window shows the
-  // system's default icon; nothing else is lost.
+  // The class's icons, at the system's DPI, are a window's there, and those
+  // of a window whose own cannot be loaded (WindowIcons). Without them too
+  // the window shows the system's default icon; nothing else is lost. The
+  // small one is not shared: a shared icon is the first size loaded.
   window.hIcon = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
                                                GetSystemMetrics(SM_CXICON),
                                                GetSystemMetrics(SM_CYICON), LR_SHARED));
-  window.hIconSm = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
+  classSmallIcon = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  window.hIconSm = classSmallIcon;
   window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window.lpszClassName = kWindowClass;
   windowClass = RegisterClassExW(&window);
@@ -33,6 +37,8 @@ ATOM RegisterWindowClass() {
 void UnregisterWindowClass() {
   UnregisterClassW(kWindowClass, Instance());
   windowClass = 0;
+  if (classSmallIcon != nullptr) DestroyIcon(classSmallIcon);
+  classSmallIcon = nullptr;
 }
 
 HWND NewTopLevel(DWORD style) {

@@ -1,5 +1,5 @@
 // The window tests' driver on the web backend, in a page of headless
-// Chromium (run_in_browser.py): what the user does is dispatched as DOM
+// Chromium (run_in_browser.mjs): what the user does is dispatched as DOM
 // events to the elements the backend made, and what the page shows is read
 // back from the DOM. The message box is answered from the backend's hook,
 // while it is up, through its own buttons and keys.

@@ -1,22 +1,23 @@
 """The program's own texts, as the tests expect to read them, on every
-system."""
+system: read from tests/support/texts.json, which the C++ and the page's
+tests read as well."""
 
+import json
 import pathlib
 
-TITLE = "Зорбинка"
+_TEXTS = json.loads((pathlib.Path(__file__).resolve().parents[2] / "support/texts.json")
+                    .read_text(encoding="utf-8"))
+
+TITLE = _TEXTS["title"]
 
 # The three instructions (Label1 to Label3), each naming the box below it,
 # and the Start button's caption.
-INSTRUCTIONS = (
-    "От суммы дня рождения и номера месяца отнимите ваш возраст.",
-    "От суммы дня рождения и возраста отнимите номер месяца рождения.",
-    "От суммы вашего возраста и номера месяца отнимите число дня рождения.",
-)
-START = "Старт"
+INSTRUCTIONS = tuple(_TEXTS["instructions"])
+START = _TEXTS["start"]
 
-DAY_LABEL = "   День рождения   "
-MONTH_LABEL = "   Месяц    "
-AGE_LABEL = "   Ваш возраст   "
+DAY_LABEL = _TEXTS["resultLabels"]["day"]
+MONTH_LABEL = _TEXTS["resultLabels"]["month"]
+AGE_LABEL = _TEXTS["resultLabels"]["age"]
 
 
 def result_line(day, month, age):
@@ -29,17 +30,16 @@ def error_text(entry):
     """The error box's text for an entry that is not a number, exactly as
     the box holds it on every system: its lines parted by CRs, as read over
     AT-SPI and from a Windows static control alike."""
-    return error_box_text(f'"{entry}" is an invalid float.')
+    before, after = _TEXTS["invalidFloat"]
+    return error_box_text(f"{before}{entry}{after}")
 
 
 def error_box_text(message):
     """The error box's text for a message that ends in its full stop."""
-    return "\r".join((message, "", "Press OK to ignore and risk data corruption.",
-                      "Press Cancel to kill the program."))
+    return "\r".join((message, *_TEXTS["errorBoxTail"]))
 
 
 def error_caption(program):
     """The error box's caption: the executable's own name, without folder
     and extension."""
     return pathlib.PurePath(program).stem
-

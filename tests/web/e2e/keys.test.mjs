@@ -3,8 +3,8 @@
 // Shift, Ctrl or Alt does nothing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { boxes, boxIsUp, fill, focused, readMessageBox, resultText, settle, siteSession,
-  startButton, waitBoxGone, waitResult } from '../lib/page.mjs';
+import { boxIsUp, boxTexts, clickBox, clickStart, fill, focused, nextFrame, readMessageBox,
+  resultText, settle, siteSession, waitBoxGone, waitFocused, waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
@@ -12,10 +12,10 @@ const TYPICAL_RESULT = resultLine('15', '6', '30');
 
 const openPage = siteSession();
 
-const focusBox = (page, i) => boxes(page).nth(i).click();
+const focusBox = clickBox;
 const focusStart = async (page) => {
   await page.keyboard.press('Tab');  // from the third box
-  await page.waitForFunction(() => document.activeElement?.matches('.client .button'));
+  await waitFocused(page, 'Start');
 };
 
 const STARTS = [
@@ -27,64 +27,66 @@ const STARTS = [
   ['keypad Enter in box 3', (page) => page.keyboard.press('NumpadEnter')],
   ['Enter on the focused Start', async (page) => { await focusStart(page); await page.keyboard.press('Enter'); }],
   ['Space on the focused Start', async (page) => { await focusStart(page); await page.keyboard.press('Space'); }],
-  ['a mouse click on Start', (page) => startButton(page).click()],
+  ['a mouse click on Start', clickStart],
 ];
 
 for (const [name, pressStart] of STARTS) {
   test(`Start runs: ${name}`, async () => {
-    const { context, page } = await openPage();
+    const { page, close } = await openPage();
     await fill(page, TYPICAL);
     await pressStart(page);
     await waitResult(page, TYPICAL_RESULT);
-    assert.deepEqual(await boxes(page).evaluateAll((edits) => edits.map((e) => e.value)), TYPICAL,
+    assert.deepEqual(await boxTexts(page), TYPICAL,
       'Start leaves the boxes as typed');
-    await context.close();
+    await close();
   });
 }
 
 test('Enter in a box with an entry that is not a number: one error box, up until answered', async () => {
-  const { context, page } = await openPage();
-  const shown = [];
-  await page.exposeFunction('boxShown', () => shown.push(1));
-  await page.evaluate(() => new MutationObserver(() => {
-    const dialog = document.querySelector('dialog.message-box');
-    if (dialog?.open && !dialog.seen) {
-      dialog.seen = true;
-      window.boxShown();
-    }
-  }).observe(document.body, { subtree: true, childList: true, attributes: true }));
+  const { page, close } = await openPage();
+  // Counts the error boxes the page brings up.
+  await page.evaluate(() => {
+    window.boxesShown = 0;
+    new MutationObserver(() => {
+      const dialog = document.querySelector('dialog.message-box');
+      if (dialog?.open && !dialog.seen) {
+        dialog.seen = true;
+        window.boxesShown += 1;
+      }
+    }).observe(document.body, { subtree: true, childList: true, attributes: true });
+  });
   await fill(page, ['1', 'two', '3']);
-  await boxes(page).nth(1).click();
+  await clickBox(page, 1);
   await page.keyboard.press('Enter');
   assert.equal((await readMessageBox(page)).dataText, errorText('two'));
   // The key's later events (keypress, keyup) answer nothing.
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+  await nextFrame(page);
   assert.equal(await boxIsUp(page), true,
     'the box still up after the key');
-  assert.equal(shown.length, 1, 'the handler ran once');
+  assert.equal(await page.evaluate(() => window.boxesShown), 1, 'the handler ran once');
   await page.keyboard.press('Enter');
   await waitBoxGone(page);
   assert.equal(await focused(page), 'Edit2', 'OK puts the focus back in the box');
   assert.equal(await resultText(page), '');
-  await context.close();
+  await close();
 });
 
 const MODIFIED = ['Shift+Enter', 'Control+Enter', 'Alt+Enter', 'Shift+NumpadEnter'];
 
 for (const keys of MODIFIED) {
   test(`${keys} does nothing`, async () => {
-    const { context, page } = await openPage();
+    const { page, close } = await openPage();
     await fill(page, TYPICAL);
     await page.keyboard.press(keys);
     await settle(page);
     assert.equal(await resultText(page), '', 'no result');
     assert.equal(await boxIsUp(page), false, 'no error box');
-    assert.deepEqual(await boxes(page).evaluateAll((edits) => edits.map((e) => e.value)), TYPICAL,
+    assert.deepEqual(await boxTexts(page), TYPICAL,
       'the boxes as typed (no line break in them)');
     // The same window still takes a plain Enter.
     await focusBox(page, 2);
     await page.keyboard.press('Enter');
     await waitResult(page, TYPICAL_RESULT);
-    await context.close();
+    await close();
   });
 }

@@ -5,13 +5,12 @@
 // (keys.test.mjs has Enter).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { boxes, boxIsUp, boxTexts, fill, focused, messageBox, pressAccessKey, readMessageBox,
-  resultText, retype, settle, siteSession, startButton, waitBoxGone, waitEnded, waitResult } from '../lib/page.mjs';
-import { errorText, resultLine } from '../lib/texts.mjs';
+import { boxIsUp, boxTexts, clickOn, clickStart, fill, focused, readMessageBox, resultText,
+  retype, settle, siteSession, waitBoxGone, waitEnded, waitResult } from '../lib/page.mjs';
+import { errorBoxText, errorText, OVERFLOW, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
 const TYPICAL_RESULT = resultLine('15', '6', '30');
-const LINES = (entry) => errorText(entry).split(/\r/);
 
 const openPage = siteSession();
 
@@ -28,12 +27,11 @@ const MESSAGES = [
 
 for (const [name, entries, entry] of MESSAGES) {
   test(`message: ${name}`, async () => {
-    const { context, page } = await openPage();
+    const { page, close } = await openPage();
     await fill(page, entries);
-    await startButton(page).click();
+    await clickStart(page);
     const box = await readMessageBox(page);
-    const text = entry === null
-      ? ['Floating point overflow.', '', ...LINES('').slice(2)].join('\r') : errorText(entry);
+    const text = entry === null ? errorBoxText(OVERFLOW) : errorText(entry);
     assert.equal(box.modal, true, 'a modal dialog');
     assert.equal(box.caption, 'zorbinka', 'captioned as for index.html');
     assert.equal(box.dataText, text, 'the text exactly');
@@ -44,25 +42,25 @@ for (const [name, entries, entry] of MESSAGES) {
     assert.equal(box.focused, 'OK', 'OK has the focus');
     assert.equal(box.hasClose, true, 'a close button');
     assert.equal(await resultText(page), '', 'the result line unchanged');
-    await context.close();
+    await close();
   });
 }
 
 const OK_ANSWERS = [
   ['Enter', (page) => page.keyboard.press('Enter')],
   ['Space', (page) => page.keyboard.press('Space')],
-  ['OK clicked', (page) => messageBox(page).locator('button[value="ok"]').click()],
-  ['Alt+O', (page) => pressAccessKey(page, 'o')],
+  ['OK clicked', (page) => clickOn(page, 'dialog.message-box button[value="ok"]')],
+  ['Alt+O', (page) => page.pressAccessKey('o')],
 ];
 
 for (const [name, answerOk] of OK_ANSWERS) {
   test(`OK (${name}) goes back to the window as it was`, async () => {
-    const { context, page } = await openPage();
+    const { page, close } = await openPage();
     await fill(page, TYPICAL);
     await page.keyboard.press('Enter');
     await waitResult(page, TYPICAL_RESULT);
     await retype(page, 1, 'abc');
-    await startButton(page).click();
+    await clickStart(page);
     assert.equal((await readMessageBox(page)).dataText, errorText('abc'));
     await answerOk(page);
     await waitBoxGone(page);
@@ -77,15 +75,15 @@ for (const [name, answerOk] of OK_ANSWERS) {
     await retype(page, 1, '40');
     await page.keyboard.press('Enter');
     await waitResult(page, resultLine('15.5', '6', '30.5'));
-    await context.close();
+    await close();
   });
 }
 
 test('OK any number of times', async () => {
-  const { context, page } = await openPage();
+  const { page, close } = await openPage();
   await fill(page, ['1', 'b', '3']);
   for (let i = 0; i < 3; i++) {
-    await startButton(page).click();
+    await clickStart(page);
     assert.equal((await readMessageBox(page)).dataText, errorText('b'), `box ${i + 1}`);
     await page.keyboard.press('Enter');
     await waitBoxGone(page);
@@ -93,24 +91,24 @@ test('OK any number of times', async () => {
   await retype(page, 1, '2');
   await page.keyboard.press('Enter');
   await waitResult(page, resultLine('1.5', '2', '2.5'));
-  await context.close();
+  await close();
 });
 
 const ENDINGS = [
-  ['Cancel clicked', (page) => messageBox(page).locator('button[value="cancel"]:not(.close)').click()],
+  ['Cancel clicked', (page) => clickOn(page, 'dialog.message-box button[value="cancel"]:not(.close)')],
   ['Esc', (page) => page.keyboard.press('Escape')],
   ['Tab to Cancel, then Enter', async (page) => {
     await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
   }],
-  ["the box's close button", (page) => messageBox(page).locator('.close').click()],
+  ["the box's close button", (page) => clickOn(page, 'dialog.message-box .close')],
 ];
 
 for (const [name, answer] of ENDINGS) {
   test(`${name} in the error box ends the program with exit code 0`, async () => {
-    const { context, page } = await openPage();
+    const { page, close } = await openPage();
     await fill(page, ['1', '2', 'zz']);
-    await startButton(page).click();
+    await clickStart(page);
     assert.equal((await readMessageBox(page)).dataText, errorText('zz'));
     await answer(page);
     const ended = await waitEnded(page);
@@ -119,7 +117,7 @@ for (const [name, answer] of ENDINGS) {
     assert.equal(ended.boxOpen, false, 'the box has gone');
     assert.equal(ended.ended.length, 1, 'one line says the program has ended');
     assert.notEqual(ended.ended[0], '', 'and says something');
-    await context.close();
+    await close();
   });
 }
 
@@ -130,18 +128,18 @@ const CLOSINGS = [
 
 for (const [name, reckonFirst] of CLOSINGS) {
   test(`closing the window ends the program with exit code 0: ${name}`, async () => {
-    const { context, page, errors } = await openPage();
+    const { page, close } = await openPage();
     if (reckonFirst) {
       await fill(page, TYPICAL);
       await page.keyboard.press('Enter');
       await waitResult(page, TYPICAL_RESULT);
     }
-    await page.locator('.window .title-bar button.close').click();
+    await clickOn(page, '.window .title-bar button.close');
     const ended = await waitEnded(page);
     assert.deepEqual([ended.exitCode, ended.windowShown, ended.boxOpen, ended.ended.length],
       ['0', false, false, 1]);
-    assert.deepEqual(errors, [], 'nothing went wrong on the page');
-    await context.close();
+    assert.deepEqual(await page.errors(), [], 'nothing went wrong on the page');
+    await close();
   });
 }
 
@@ -158,12 +156,12 @@ const CAPTIONS = [
 
 for (const [name, pagePath, caption] of CAPTIONS) {
   test(`caption: ${name}`, async () => {
-    const { context, page } = await openPage({ pagePath });
+    const { page, close } = await openPage({ pagePath });
     await fill(page, ['1', 'two', '3']);
-    await startButton(page).click();
+    await clickStart(page);
     const box = await readMessageBox(page);
     assert.equal(box.caption, caption);
     assert.equal(box.dataText, errorText('two'));
-    await context.close();
+    await close();
   });
 }

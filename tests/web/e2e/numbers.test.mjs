@@ -1,9 +1,9 @@
 // Numbers read and written in the user's format, that of navigator.language
-// (the browser's language, set per context): the result line under Russian,
+// (the browser's language, set per browser): the result line under Russian,
 // English and German, and the entries each format takes or refuses.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { boxTexts, fill, readMessageBox, resultText, siteSession, startButton, waitResult } from '../lib/page.mjs';
+import { boxTexts, clickStart, fill, readMessageBox, resultText, siteSession, waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 const openPage = siteSession();
@@ -33,14 +33,14 @@ const RESULTS = [
 
 for (const [name, locale, entries, day, month, age] of RESULTS) {
   test(`result line: ${name}`, async () => {
-    const { context, page } = await openPage({ locale });
+    const { page, close } = await openPage({ locale });
     assert.equal(await page.evaluate(() => navigator.language), locale, 'the browser language');
     await fill(page, entries);
     assert.equal(await resultText(page), '', 'the result line starts empty');
     await page.keyboard.press('Enter');
     await waitResult(page, resultLine(day, month, age));
     assert.deepEqual(await boxTexts(page), entries, 'Start leaves the boxes as typed');
-    await context.close();
+    await close();
   });
 }
 
@@ -56,12 +56,12 @@ const REFUSED = [
 
 for (const [name, locale, entries, entry] of REFUSED) {
   test(`refused: ${name}`, async () => {
-    const { context, page } = await openPage({ locale });
+    const { page, close } = await openPage({ locale });
     await fill(page, entries);
-    await startButton(page).click();
+    await clickStart(page);
     const box = await readMessageBox(page);
     assert.equal(box.dataText, errorText(entry));
     assert.equal(await resultText(page), '', 'the result line unchanged');
-    await context.close();
+    await close();
   });
 }

@@ -3,18 +3,19 @@
 // tapping and typing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { boxes, boxTexts, focused, readMessageBox, siteSession, startButton, waitBoxGone,
-  waitResult } from '../lib/page.mjs';
+import { BOXES, boxTexts, ENGINE, focused, MESSAGE_BOX, readMessageBox, rectOf, siteSession,
+  START, tapOn, waitBoxGone, waitResult } from '../lib/page.mjs';
 import { errorText, readLayout, resultLine } from '../lib/texts.mjs';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
-  hasTouch: true, locale: 'ru-RU' };
+const PHONE = { viewport: { width: 390, height: 844 }, mobile: true, locale: 'ru-RU' };
+// MiniBrowser's window keeps 447 px at least: WebKit cannot be a phone here.
+const skip = ENGINE === 'webkit' && 'WebKit\'s MiniBrowser is never narrower than 447 px';
 const layout = readLayout();
 
 const openPage = siteSession();
 
-test('the window scaled down as a whole, all of it in the viewport', async () => {
-  const { context, page } = await openPage(PHONE);
+test('the window scaled down as a whole, all of it in the viewport', { skip }, async () => {
+  const { page, close } = await openPage(PHONE);
   const read = await page.evaluate(() => {
     const rect = (e) => {
       const r = e.getBoundingClientRect();
@@ -48,28 +49,28 @@ test('the window scaled down as a whole, all of it in the viewport', async () =>
     // The result line runs 8 px past the client area, which cuts it off.
     if (want.name !== 'Label4') assert.ok(inView(got), `${want.name} in view`);
   });
-  await context.close();
+  await close();
 });
 
-test('boxes taken by tapping and typing, Start by a tap, and the error box fits', async () => {
-  const { context, page } = await openPage(PHONE);
+test('boxes taken by tapping and typing, Start by a tap, and the error box fits', { skip }, async () => {
+  const { page, close } = await openPage(PHONE);
   const entries = ['-9', '39', '21'];
   for (const [i, entry] of entries.entries()) {
-    await boxes(page).nth(i).tap();
+    await tapOn(page, BOXES, { index: i });
     assert.equal(await focused(page), `Edit${i + 1}`, `a tap on box ${i + 1} puts the focus in it`);
     await page.keyboard.type(entry);
   }
   assert.deepEqual(await boxTexts(page), entries);
-  await startButton(page).tap();
+  await tapOn(page, START);
   await waitResult(page, resultLine('15', '6', '30'));
-  await boxes(page).nth(1).tap();
+  await tapOn(page, BOXES, { index: 1 });
   await page.keyboard.type('x');
-  await startButton(page).tap();
+  await tapOn(page, START);
   assert.equal((await readMessageBox(page)).dataText, errorText('39x'));
-  const box = await page.locator('dialog.message-box').boundingBox();
+  const box = await rectOf(page, MESSAGE_BOX);
   assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 390 && box.y + box.height <= 844,
     `the error box ${JSON.stringify(box)} in view`);
-  await page.locator('dialog.message-box button[value="ok"]').tap();
+  await tapOn(page, 'dialog.message-box button[value="ok"]');
   await waitBoxGone(page);
-  await context.close();
+  await close();
 });

@@ -3,8 +3,8 @@
 // focus in a fresh window and the Tab order.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { focused, siteSession } from '../lib/page.mjs';
-import { readLayout, TITLE } from '../lib/texts.mjs';
+import { CLIENT, clickOn, focused, LABELS, siteSession } from '../lib/page.mjs';
+import { CLOSE_LABEL, readLayout, TITLE } from '../lib/texts.mjs';
 
 const layout = readLayout();
 const openPage = siteSession();
@@ -13,13 +13,13 @@ const openPage = siteSession();
 // of their boxes (below), the result line any element of class label.
 const KINDS = { Label: [null, 'label'], Edit: ['input', 'edit'], Button: ['button', 'button'] };
 
-test('the layout read from unit1.cpp has the eight controls in creation order', () => {
+test('the program\'s layout has the eight controls in creation order', () => {
   assert.deepEqual(layout.controls.map((c) => c.name),
     ['Label1', 'Label2', 'Label3', 'Edit1', 'Edit2', 'Edit3', 'Button1', 'Label4']);
 });
 
 test('client area, controls, texts and colours as the layout has them', async () => {
-  const { context, page, errors } = await openPage();
+  const { page, close } = await openPage();
   const read = await page.evaluate(() => {
     const rect = (element) => {
       const r = element.getBoundingClientRect();
@@ -46,7 +46,8 @@ test('client area, controls, texts and colours as the layout has them', async ()
     };
   });
   assert.equal(read.caption, TITLE);
-  assert.equal(read.closeLabel, 'Закрыть');
+  assert.equal(layout.caption, TITLE, 'the program\'s window is captioned so');
+  assert.equal(read.closeLabel, CLOSE_LABEL);
   assert.deepEqual(read.client, [layout.left, layout.top, layout.clientWidth, layout.clientHeight],
     'the client area at its designed place and size');
   assert.equal(read.clientColour, `rgb(${layout.colour.join(', ')})`);
@@ -74,32 +75,32 @@ test('client area, controls, texts and colours as the layout has them', async ()
   assert.equal(read.controls[7].labelFor, null);
   assert.equal(read.controls[6].background, 'rgb(255, 0, 255)', 'Start is fuchsia');
   assert.match(read.controls[7].whiteSpace, /^(pre|nowrap)$/, 'the result line does not wrap');
-  assert.deepEqual(errors, [], 'nothing went wrong on the page');
-  await context.close();
+  assert.deepEqual(await page.errors(), [], 'nothing went wrong on the page');
+  await close();
 });
 
 test('a window that does not fit the viewport is moved into it, not stretched', async () => {
-  const { context, page } = await openPage({ viewport: { width: 700, height: 560 } });
-  const [x, y, width, height] = await page.locator('.window .client').evaluate((client) => {
-    const r = client.getBoundingClientRect();
+  const { page, close } = await openPage({ viewport: { width: 700, height: 560 } });
+  const [x, y, width, height] = await page.evaluate((selector) => {
+    const r = document.querySelector(selector).getBoundingClientRect();
     return [r.left, r.top, r.width, r.height];
-  });
+  }, CLIENT);
   assert.deepEqual([width, height], [layout.clientWidth, layout.clientHeight], 'the same size');
   assert.ok(x >= 0 && x + width <= 700, `the client area's left edge at ${x} keeps it in view`);
   assert.ok(x < layout.left, 'moved left to fit');
   assert.ok(y >= 0, `its top at ${y} is in view`);
-  await context.close();
+  await close();
 });
 
 test('a fresh window has the focus in the first box', async () => {
-  const { context, page } = await openPage();
-  await page.waitForFunction(() => document.hasFocus());
+  const { page, close } = await openPage();
+  await page.waitFor(() => document.hasFocus());
   assert.equal(await focused(page), 'Edit1');
-  await context.close();
+  await close();
 });
 
 test('Tab goes round Edit1, Edit2, Edit3, Start and Shift+Tab back', async () => {
-  const { context, page } = await openPage();
+  const { page, close } = await openPage();
   const seen = [await focused(page)];
   for (let i = 0; i < 4; i++) {
     await page.keyboard.press('Tab');
@@ -112,18 +113,17 @@ test('Tab goes round Edit1, Edit2, Edit3, Start and Shift+Tab back', async () =>
     back.push(await focused(page));
   }
   assert.deepEqual(back, ['Start', 'Edit3', 'Edit2', 'Edit1'], 'Shift+Tab');
-  await context.close();
+  await close();
 });
 
 test('clicking a label puts the focus in its box; the result line takes none', async () => {
-  const { context, page } = await openPage();
-  const labels = page.locator('.client .label');
+  const { page, close } = await openPage();
   for (const [i, box] of [[1, 'Edit2'], [2, 'Edit3'], [0, 'Edit1']]) {
-    await labels.nth(i).click();
+    await clickOn(page, LABELS, { index: i });
     assert.equal(await focused(page), box, `Label${i + 1}`);
   }
-  await labels.nth(3).click({ position: { x: 5, y: 5 } });
-  assert.equal(await labels.nth(3).evaluate((label) => label === document.activeElement), false,
-    'the result line takes no focus');
-  await context.close();
+  await clickOn(page, LABELS, { index: 3, offset: { x: 5, y: 5 } });
+  assert.equal(await page.evaluate((s) => document.querySelectorAll(s)[3] === document.activeElement,
+    LABELS), false, 'the result line takes no focus');
+  await close();
 });

@@ -1,30 +1,19 @@
-// The page under test in headless Chromium (playwright-core, Debian's
-// chromium): one browser per test file, a fresh context per case, and the
-// page's parts by the selectors the site keeps.
+// The page under test in the engine of the run (lib/browsers.mjs): the
+// site served on 127.0.0.1, a browser per language for a file of tests,
+// a fresh page per case, and the page's parts by the selectors the site
+// keeps. Every helper takes the adapter's Page.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { after, before } from 'node:test';
-import { chromium } from 'playwright-core';
+import { ENGINE, launch } from './browsers.mjs';
 import { ROOT } from './texts.mjs';
 import { serve } from './server.mjs';
 
-export const CHROMIUM = process.env.CHROME_PATH || '/usr/bin/chromium';
-export const IS_ROOT = process.getuid?.() === 0;
+export { CHROMIUM, CHROMIUM_ARGS, ENGINE, ENGINES, IS_ROOT, launch } from './browsers.mjs';
 
 // The built site (PROJECT1_SITE, else build-web/site of the tree).
 export const SITE = path.resolve(process.env.PROJECT1_SITE || path.join(ROOT, 'build-web/site'));
-
-// Chromium's own calls home find no network here; they are switched off.
-export const CHROMIUM_ARGS = ['--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--disable-quic', '--no-first-run', '--disable-default-apps'];
-
-export function launch() {
-  if (!existsSync(path.join(SITE, 'index.html'))) {
-    throw new Error(`no site at ${SITE}: build it with cmake --preset web && cmake --build --preset web`);
-  }
-  // Without a sandbox only where Chromium refuses one: as root.
-  return chromium.launch({ executablePath: CHROMIUM, chromiumSandbox: !IS_ROOT, args: CHROMIUM_ARGS });
-}
 
 // The renamed page of the caption's tests is the same file.
 export const ALIASES = {
@@ -35,58 +24,95 @@ export const ALIASES = {
 // A folder the site is also served from.
 export const MOUNTS = ['/game/'];
 
-export const serveSite = (options = {}) => serve(SITE, { aliases: ALIASES, mounts: MOUNTS, ...options });
+// axe-core, served beside the site so that a page can load it as a script
+// of its own origin, which its policy allows.
+export const AXE_PATH = '/__axe.min.js';
+const AXE_FILE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-// A page of the site in a fresh context, its window shown. Options:
-// locale ("ru-RU"...), pagePath ("project1.html"), and playwright's context
-// options (viewport, isMobile...).
-export async function open(browser, server, { locale = 'en-US', pagePath = '', ...options } = {}) {
-  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 1024 },
-    ...options });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
+export function serveSite(options = {}) {
+  if (!existsSync(path.join(SITE, 'index.html'))) {
+    throw new Error(`no site at ${SITE}: build it with cmake --preset web && cmake --build --preset web`);
+  }
+  return serve(SITE, { aliases: ALIASES, files: { [AXE_PATH]: AXE_FILE }, mounts: MOUNTS,
+    watch: true, ...options });
+}
+
+// A page of the site, its window shown: { page, close }. Options: locale
+// ("ru-RU"...), colorScheme ("light", "dark"), pagePath
+// ("project1.html"), viewport ({ width, height }), mobile (a phone: touch,
+// device pixels).
+export async function open(browser, server, { pagePath = '', viewport, mobile } = {}) {
+  const page = await browser.newPage({ viewport, mobile });
   await page.goto(new URL(pagePath, server.url).href);
   await windowShown(page);
-  return { context, page, errors };
+  return { page, close: () => page.close() };
 }
 
-// One browser and the site's server for a file of tests, started before its
-// first test and closed after its last. Gives open for them: a page of the
-// site in a fresh context, with open's options.
-export function siteSession() {
-  let browser;
+// The browsers and the site's server for a file of tests, started on
+// first use and closed after its last test: a browser for each language
+// and colour preference asked for. Gives open for them.
+export function siteSession(engine = ENGINE) {
+  const browsers = new Map();
   let server;
   before(async () => {
-    [browser, server] = await Promise.all([launch(), serveSite()]);
+    server = await serveSite();
   });
   after(async () => {
-    await browser?.close();
+    await Promise.all([...browsers.values()].map(async (browser) => (await browser).close()));
     await server?.close();
   });
-  return (options) => open(browser, server, options);
+  return async ({ locale = 'en-US', colorScheme = 'light', ...options } = {}) => {
+    const key = `${locale} ${colorScheme}`;
+    if (!browsers.has(key)) browsers.set(key, launch(engine, { locale, colorScheme }));
+    return open(await browsers.get(key), server, options);
+  };
 }
 
-export async function windowShown(page) {
-  await page.locator('.window .client .button').waitFor({ state: 'visible' });
+export const CLIENT = '.window .client';
+export const BOXES = '.client input.edit';
+export const START = '.client button.button';
+export const LABELS = '.client .label';
+export const MESSAGE_BOX = 'dialog.message-box';
+
+export const windowShown = (page) => page.waitFor(
+  (selector) => document.querySelector(selector)?.checkVisibility() === true, [START]);
+
+// The viewport's rectangle of the index-th element that matches selector,
+// scrolled into view first: { x, y, width, height }.
+export const rectOf = (page, selector, index = 0) => page.evaluate((s, i) => {
+  const element = document.querySelectorAll(s)[i];
+  if (!element) throw new Error(`no element ${s} [${i}]`);
+  element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  const r = element.getBoundingClientRect();
+  return { x: r.x, y: r.y, width: r.width, height: r.height };
+}, selector, index);
+
+// A click on the index-th element of selector: at its centre, or at
+// offset { x, y } from its top left corner.
+export async function clickOn(page, selector, { index = 0, offset } = {}) {
+  const r = await rectOf(page, selector, index);
+  await page.click(r.x + (offset ? offset.x : r.width / 2), r.y + (offset ? offset.y : r.height / 2));
 }
 
-export const boxes = (page) => page.locator('.client input.edit');
-export const startButton = (page) => page.locator('.client button.button');
-export const resultLabel = (page) => page.locator('.client .label').nth(3);
-export const messageBox = (page) => page.locator('dialog.message-box');
+// A tap with a finger (where the engine has touch; else the mouse).
+export async function tapOn(page, selector, { index = 0 } = {}) {
+  const r = await rectOf(page, selector, index);
+  await page.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+export const clickStart = (page) => clickOn(page, START);
+export const clickBox = (page, i) => clickOn(page, BOXES, { index: i });
 
 // Whether the error box is up (the page may make it anew each time).
 export const boxIsUp = (page) =>
   page.evaluate(() => document.querySelector('dialog.message-box')?.open === true);
 export const waitBoxGone = (page) =>
-  page.waitForFunction(() => document.querySelector('dialog.message-box')?.open !== true);
+  page.waitFor(() => document.querySelector('dialog.message-box')?.open !== true);
 
-export const resultText = (page) => resultLabel(page).evaluate((label) => label.textContent);
-export const boxTexts = (page) => boxes(page).evaluateAll((edits) => edits.map((e) => e.value));
+export const resultText = (page) =>
+  page.evaluate(() => document.querySelectorAll('.client .label')[3].textContent);
+export const boxTexts = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('.client input.edit')].map((e) => e.value));
 
 // Which of the window's controls has the focus: "Edit1".."Edit3", "Start",
 // or what else ("none", a tag name). Runs in the page.
@@ -99,6 +125,8 @@ function whichFocused() {
   return `${active.tagName.toLowerCase()}${active.className ? `.${active.className}` : ''}`;
 }
 export const focused = (page) => page.evaluate(whichFocused);
+export const waitFocused = (page, name) =>
+  page.waitFor(`(name) => (${whichFocused})() === name`, [name]);
 
 // Types the entries into the three boxes from a fresh window, where the
 // focus is in the first: Tab between them. The focus ends in the third.
@@ -111,37 +139,24 @@ export async function fill(page, entries) {
 
 // Replaces the text of box i (0..2), clicking into it with the mouse.
 export async function retype(page, i, text) {
-  await boxes(page).nth(i).click();
-  await page.keyboard.press('ControlOrMeta+A');
+  await clickBox(page, i);
+  await page.keyboard.press('Control+a');
   await page.keyboard.press('Delete');
   if (text !== '') await page.keyboard.type(text);
 }
 
 export async function waitResult(page, text) {
-  await page.waitForFunction(([wanted]) =>
-    document.querySelectorAll('.client .label')[3]?.textContent === wanted, [text],
-  { timeout: 10_000 }).catch(async (error) => {
-    throw new Error(`the result line is ${JSON.stringify(await resultText(page))}, ` +
-      `not ${JSON.stringify(text)} (${error.message.split('\n')[0]})`);
-  });
+  await page.waitFor((wanted) =>
+    document.querySelectorAll('.client .label')[3]?.textContent === wanted, [text])
+    .catch(async (error) => {
+      throw new Error(`the result line is ${JSON.stringify(await resultText(page))}, ` +
+        `not ${JSON.stringify(text)} (${error.message.split('\n')[0]})`);
+    });
 }
 
-// Alt+KEY as the keyboard sends it: Chromium looks for access keys in the
-// character the key types, which playwright's keyboard leaves out while
-// Alt is down, so the key goes in through the DevTools protocol's input
-// (trusted input all the same).
-export async function pressAccessKey(page, key) {
-  const cdp = await page.context().newCDPSession(page);
-  const code = key.toUpperCase().charCodeAt(0);
-  const event = { modifiers: 1, key, code: `Key${key.toUpperCase()}`, windowsVirtualKeyCode: code,
-    nativeVirtualKeyCode: code };
-  await page.keyboard.down('Alt');
-  await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
-  await cdp.send('Input.dispatchKeyEvent', { type: 'char', text: key, unmodifiedText: key, ...event });
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
-  await page.keyboard.up('Alt');
-  await cdp.detach();
-}
+// One frame of the page's, and the tasks it scheduled.
+export const nextFrame = (page) =>
+  page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
 
 // Lets the page handle every input sent so far: keys are handled in
 // order, so once a Tab has moved the focus, what came before it is done;
@@ -149,15 +164,18 @@ export async function pressAccessKey(page, key) {
 export async function settle(page) {
   const before = await focused(page);
   await page.keyboard.press('Tab');
-  await page.waitForFunction(`(${whichFocused})() !== ${JSON.stringify(before)}`);
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+  await page.waitFor(`(before) => (${whichFocused})() !== before`, [before]);
+  await nextFrame(page);
 }
 
 // The error box once it is up: what it shows and how.
 export async function readMessageBox(page) {
-  const box = messageBox(page);
-  await box.and(page.locator('[open]')).waitFor({ state: 'visible', timeout: 10_000 });
-  return box.evaluate((dialog) => {
+  await page.waitFor(() => {
+    const dialog = document.querySelector('dialog.message-box');
+    return dialog?.open && dialog.checkVisibility();
+  });
+  return page.evaluate(() => {
+    const dialog = document.querySelector('dialog.message-box');
     const text = dialog.querySelector('.text');
     const ok = dialog.querySelector('button[value="ok"]');
     return {
@@ -177,8 +195,7 @@ export async function readMessageBox(page) {
 // The page after the program has ended: the window gone, the ended line
 // and exit code 0.
 export async function waitEnded(page) {
-  await page.waitForFunction(() => document.body.dataset.exitCode !== undefined,
-    null, { timeout: 10_000 });
+  await page.waitFor(() => document.body.dataset.exitCode !== undefined);
   return page.evaluate(() => ({
     exitCode: document.body.dataset.exitCode,
     windowShown: [...document.querySelectorAll('.window')].some((w) => w.checkVisibility()),
@@ -186,4 +203,20 @@ export async function waitEnded(page) {
     ended: [...document.querySelectorAll('p.ended')].filter((p) => p.checkVisibility())
       .map((p) => p.textContent.trim()),
   }));
+}
+
+// axe-core's violations of WCAG 2.2 A and AA on the page as it is now:
+// ["rule: target"...]. axe-core comes in as a script of the page's origin.
+export async function axeViolations(page) {
+  await page.evaluate((src) => window.axe !== undefined || new Promise((resolve, reject) => {
+    const script = Object.assign(document.createElement('script'), { src });
+    script.onload = () => resolve(true);
+    script.onerror = () => reject(new Error(`${src} did not load`));
+    document.head.append(script);
+  }), AXE_PATH);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } });
+    return result.violations.flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
+  });
 }
