@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
                            ",\n  \"clientHeight\": " + std::to_string(Form1->Height()) +
                            ",\n  \"colour\": " + Rgb(Form1->Color()) + ",\n  \"controls\": [\n" +
                            controls + "\n  ]\n}\n";
+  // Ends as the program does: the window and the toolkit go while the
+  // application is whole, not among the static objects at exit.
+  Application->Terminate();
+  Application->Run();
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);
