@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages --no-recommends "${SCREEN_READER_PACKAGES[@]}"
 ensure_packages --no-recommends "${RELEASE_CHECK_PACKAGES[@]}"
 jobs=$(nproc)
 

@@ -66,6 +66,13 @@ constexpr TControlResource Label(const char* name, int left, int top, int width,
   return label;
 }
 
+// The line that shows the answer: read out to a screen reader's user as it
+// comes, since the focus stays where it was.
+constexpr TControlResource Announced(TControlResource label) {
+  label.AnnounceChanges = true;
+  return label;
+}
+
 constexpr TControlResource Edit(const char* name, int left, int top, int tabOrder) {
   return {.Kind = TControlKind::Edit,
           .Name = name,
@@ -99,7 +106,7 @@ constexpr TControlResource kControls[] = {
      .ShowHint = true,
      .ParentShowHint = false,
      .OnClick = "Button1Click"},
-    Label("Label4", 46, 416, 434, 112, "", nullptr, false),
+    Announced(Label("Label4", 46, 416, 434, 112, "", nullptr, false)),
 };
 
 constexpr TFormResource TFORM1{

@@ -13,6 +13,11 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
   clang libclang-rt-14-dev valgrind xclip
   weston qt6-wayland libweston-10-dev pkg-config
   g++-mingw-w64-x86-64-posix)
+# The screen reader test (tests/screen_reader): Orca, speaking through
+# speech-dispatcher's generic module into a file; without recommends, which
+# would add a speech synthesiser (espeak-ng), sound icons and a braille
+# display driver the test never uses.
+SCREEN_READER_PACKAGES=(orca speech-dispatcher)
 # The start-up benchmark, bench/startup/run.sh.
 BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 # The Windows cross build and its tests under Wine; installed without

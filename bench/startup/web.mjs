@@ -1,71 +1,125 @@
-// Start-up of the page: the bytes it loads (raw and gzip), and the time from
-// navigation to the window painted, the real site against the hand-written
-// twin (web_twin/), taking turns in one headless Chromium (driven by the
-// page tests' adapter, tests/web/lib/browsers.mjs). Prints figures
-// only; nothing here passes or fails.
+// Start-up of the page: the bytes it loads (raw and gzip), and the times from
+// navigation to its first contentful paint and to its window painted, the
+// real site against the hand-written twin (web_twin/), taking turns in one
+// headless Chromium (puppeteer-core, as the page tests drive it). Prints
+// figures only; nothing here passes or fails.
 //
-//   node bench/startup/web.mjs [--site DIR] [--twin DIR] [--runs N]
+//   node bench/startup/web.mjs [--site DIR] [--twin DIR] [--runs N] [--profile N]
+//                              [--latency MS]
 //
-// The time is the window-painted mark (performance.mark in the frame after
-// the window is first shown) where both pages set it, else the first frame
-// after Start is visible, read the same way for both. "first visit" loads
-// each time in a new browser context (no cache, no service worker);
-// "repeat visit" loads again in one context per page, after a warm-up, with
-// the HTTP cache, the compiled code and the service worker of earlier loads.
+// Nothing is put into the pages: the figures are the page's own performance
+// entries, read once its load event has fired through the DevTools
+// protocol's Runtime.evaluate (a buffered PerformanceObserver, so that entries
+// from before the read count): "first-contentful-paint", and the
+// "window-painted" mark both pages set in the frame after their window is
+// first shown. Three visits:
+//   first   a new browser context each time: no HTTP cache, no service
+//           worker, no compiled code;
+//   repeat  the same tab of a context kept from a warm-up visit, loaded
+//           again (the browser keeps the module in memory);
+//   return  a new tab of that context: its HTTP cache, service worker and
+//           code cache, nothing in memory of the tab.
+// Each round visits both pages all three ways, the order of site and twin
+// alternating from round to round, so that the machine's load falls on both.
+// --latency MS: each request's answer delayed by MS (the DevTools protocol's
+// network emulation), as on a network rather than the loopback.
+// --profile N: N more first visits of each page under the DevTools CPU
+// profiler, printing the functions with the most self time before the
+// window is painted.
 import { gzipSync } from 'node:zlib';
+import { loadavg } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { launch } from '../../tests/web/lib/browsers.mjs';
-import { windowShown } from '../../tests/web/lib/page.mjs';
+import { CHROMIUM, CHROMIUM_ARGS, IS_ROOT } from '../../tests/web/lib/browsers.mjs';
 import { serve } from '../../tests/web/lib/server.mjs';
+import puppeteer from '../../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { values: options } = parseArgs({ options: {
   site: { type: 'string', default: path.join(here, '../../build-web/site') },
   twin: { type: 'string', default: path.join(here, 'web_twin') },
   runs: { type: 'string', default: '30' },
+  profile: { type: 'string', default: '0' },
+  latency: { type: 'string', default: '0' },
 } });
+const latency = Number(options.latency);
 const runs = Number(options.runs);
 const KB = (bytes) => (bytes / 1024).toFixed(1);
-const median = (values) => {
+const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+  const at = (sorted.length - 1) * q;
+  const low = Math.floor(at);
+  return sorted[low] + (sorted[Math.min(low + 1, sorted.length - 1)] - sorted[low]) * (at - low);
 };
+const median = (values) => quantile(values, 0.5);
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 
-const browser = await launch('chromium');
+const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true,
+  defaultViewport: { width: 1280, height: 1024 },
+  args: [...CHROMIUM_ARGS, ...(IS_ROOT ? ['--no-sandbox'] : [])] });
+// A browser context of its own: no cache, no service worker, no storage.
+const newContext = () => browser.createBrowserContext();
 const pages = {
   site: await serve(options.site),
   twin: await serve(options.twin),
 };
 
-// Waits for the window painted in page; gives the time since navigation
-// began (ms) and how it was read.
-async function painted(page) {
-  await windowShown(page);
-  return page.evaluate(() => new Promise((resolve) => {
-    const read = () => {
-      const mark = performance.getEntriesByName('window-painted')[0];
-      if (mark) resolve({ ms: mark.startTime, how: 'mark' });
-      else requestAnimationFrame(() => resolve({ ms: performance.now(), how: 'frame' }));
-    };
-    // The mark is set in the frame after the window is shown: give it that frame.
-    requestAnimationFrame(() => setTimeout(read));
-  }));
+// In the page: its first contentful paint and window-painted mark (ms since
+// navigation), once both are there, and where a first visit's time went.
+const READ = `new Promise((resolve) => {
+  const found = {};
+  const done = () => {
+    if (found.fcp === undefined || found.painted === undefined) return;
+    const navigation = performance.getEntriesByType('navigation')[0];
+    const ends = {};
+    for (const r of performance.getEntriesByType('resource')) {
+      const file = new URL(r.name).pathname.slice(1);
+      if (/\\.(js|wasm|css)$/.test(file)) ends[file] = r.responseEnd;
+    }
+    resolve({ ...found, phases: { 'DOMContentLoaded': navigation.domContentLoadedEventEnd, ...ends } });
+  };
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) {
+      if (e.name === 'first-contentful-paint') found.fcp = e.startTime;
+      if (e.name === 'window-painted') found.painted = e.startTime;
+    }
+    done();
+  }).observe({ entryTypes: ['paint', 'mark'], buffered: true });
+  // entryTypes ignores buffered: what came before the observer is read here.
+  for (const e of performance.getEntriesByName('first-contentful-paint')) found.fcp = e.startTime;
+  for (const e of performance.getEntriesByName('window-painted')) found.painted = e.startTime;
+  done();
+})`;
+
+// Loads url in page and reads its figures.
+async function visit(page, url) {
+  const cdp = await page.createCDPSession();
+  if (latency > 0) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency,
+      downloadThroughput: -1, uploadThroughput: -1 });
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate',
+    { expression: READ, awaitPromise: true, returnByValue: true });
+  await cdp.detach();
+  if (exceptionDetails) throw new Error(`reading ${url}: ${exceptionDetails.text}`);
+  return result.value;
 }
 
 // --- bytes -------------------------------------------------------------
 // One first visit of each, the service worker let finish its caching:
 // every file the server sent.
-console.log(`${await browser.version()}, ${runs} loads of each page and way`);
+console.log(`${await browser.version()}, ${runs} rounds` +
+  `${latency > 0 ? `, ${latency} ms latency` : ''}; load average ${load()}`);
 for (const [name, server] of Object.entries(pages)) {
-  const page = await browser.newPage();
+  const context = await newContext();
+  const page = await context.newPage();
   server.served.length = 0;
-  await page.goto(server.url);
-  await painted(page);
+  await visit(page, server.url);
   await page.evaluate(() => navigator.serviceWorker?.ready.then(() => true));
-  await page.close();
+  await context.close();
   const files = new Map();
   for (const { file, body } of server.served) files.set(file, body);
   const sums = { all: [0, 0], code: [0, 0] };
@@ -88,62 +142,106 @@ for (const [name, server] of Object.entries(pages)) {
 }
 console.log('goal: the site <= 80 KiB gzip');
 
-// --- time to the window painted ------------------------------------------
-const times = { first: { site: [], twin: [] }, repeat: { site: [], twin: [] } };
-// Where a first visit's time goes: [DOMContentLoaded, each script's and the
-// .wasm's response end] (ms since navigation).
+// --- times -------------------------------------------------------------
+const VISITS = { first: 'first visit', repeat: 'same-tab repeat', return: 'new-tab return' };
+const times = {};
+for (const way of Object.keys(VISITS)) times[way] = { site: { fcp: [], painted: [] }, twin: { fcp: [], painted: [] } };
 const phases = { site: [], twin: [] };
-const phasesOf = (page) => page.evaluate(() => {
-  const navigation = performance.getEntriesByType('navigation')[0];
-  const ends = Object.fromEntries(performance.getEntriesByType('resource')
-    .filter((r) => /\.(js|wasm|css)$/.test(new URL(r.name).pathname))
-    .map((r) => [new URL(r.name).pathname.slice(1), r.responseEnd]));
-  return { 'DOMContentLoaded': navigation.domContentLoadedEventEnd, ...ends };
-});
-const methods = new Set();
 const warm = {};
 for (const [name, server] of Object.entries(pages)) {
-  warm[name] = await browser.newPage();
-  await warm[name].goto(server.url);
-  await painted(warm[name]);
-  await warm[name].evaluate(() => navigator.serviceWorker?.ready.then(() => true));
+  const context = await newContext();
+  const tab = await context.newPage();
+  await visit(tab, server.url);
+  await tab.evaluate(() => navigator.serviceWorker?.ready.then(() => true));
+  // A second visit, so that what a browser keeps only for pages seen more
+  // than once (the compiled code) may be kept.
+  await visit(tab, server.url);
+  warm[name] = { context, tab };
 }
+const record = (way, name, figures) => {
+  times[way][name].fcp.push(figures.fcp);
+  times[way][name].painted.push(figures.painted);
+};
 for (let round = 0; round < runs; round++) {
-  // Turns, in an order that alternates from round to round.
   const order = round % 2 ? ['twin', 'site'] : ['site', 'twin'];
   for (const name of order) {
-    const page = await browser.newPage();
-    await page.goto(pages[name].url);
-    const first = await painted(page);
-    times.first[name].push(first.ms);
-    methods.add(first.how);
-    phases[name].push(await phasesOf(page));
-    await page.close();
+    const { url } = pages[name];
+    const context = await newContext();
+    const figures = await visit(await context.newPage(), url);
+    record('first', name, figures);
+    phases[name].push(figures.phases);
+    await context.close();
 
-    await warm[name].goto(pages[name].url);
-    const repeat = await painted(warm[name]);
-    times.repeat[name].push(repeat.ms);
-    methods.add(repeat.how);
+    record('repeat', name, await visit(warm[name].tab, url));
+
+    const tab = await warm[name].context.newPage();
+    record('return', name, await visit(tab, url));
+    await tab.close();
   }
 }
-console.log(`\nnavigation to the window painted (ms), median of ${runs}, lowest..highest; ` +
-  `read by ${[...methods].join(' and ')}`);
-console.log(`${''.padEnd(14)} ${'site'.padStart(22)} ${'twin'.padStart(22)} ${'site/twin'.padStart(10)}`);
-for (const [way, label] of [['first', 'first visit'], ['repeat', 'repeat visit']]) {
-  const cell = (values) => `${median(values).toFixed(1)} (${Math.min(...values).toFixed(0)}..` +
-    `${Math.max(...values).toFixed(0)})`;
-  const ratio = median(times[way].site) / median(times[way].twin);
-  console.log(`${label.padEnd(14)} ${cell(times[way].site).padStart(22)} ` +
-    `${cell(times[way].twin).padStart(22)} ${ratio.toFixed(3).padStart(10)}`);
+
+const cell = (values) => `${median(values).toFixed(1)} ` +
+  `[${quantile(values, 0.25).toFixed(0)}..${quantile(values, 0.75).toFixed(0)}] ` +
+  `(${Math.min(...values).toFixed(0)}..${Math.max(...values).toFixed(0)})`;
+console.log(`\nms since navigation: median [quartiles] (lowest..highest) of ${runs}; ` +
+  `load average now ${load()}`);
+console.log(`${''.padEnd(22)} ${'site'.padStart(26)} ${'twin'.padStart(26)} ${'site/twin'.padStart(10)}`);
+for (const [what, label] of [['fcp', 'first contentful paint'], ['painted', 'window painted']]) {
+  console.log(label);
+  for (const [way, visitLabel] of Object.entries(VISITS)) {
+    const site = times[way].site[what];
+    const twin = times[way].twin[what];
+    console.log(`  ${visitLabel.padEnd(20)} ${cell(site).padStart(26)} ${cell(twin).padStart(26)} ` +
+      `${(median(site) / median(twin)).toFixed(3).padStart(10)}`);
+  }
 }
-if (methods.size > 1) console.log('note: the two pages were read by different methods');
 for (const [name, list] of Object.entries(phases)) {
   const keys = Object.keys(list[0]);
   console.log(`${name}, first visit, medians (ms since navigation): ` +
     keys.map((k) => `${k} ${median(list.map((p) => p[k] ?? NaN)).toFixed(1)}`).join(', ') +
-    `, window painted ${median(times.first[name]).toFixed(1)}`);
+    `, first contentful paint ${median(times.first[name].fcp).toFixed(1)}` +
+    `, window painted ${median(times.first[name].painted).toFixed(1)}`);
 }
-console.log('goal: site/twin <= 1.25');
+console.log('goals, site/twin: first contentful paint <= 1.0 first visit, <= 1.05 the other two; ' +
+  'window painted <= 1.3 first visit');
 
+// --- profile -----------------------------------------------------------
+// Self time by function on a first visit, up to the read just after the
+// window is painted, over N visits (the profiler's cost falls on both).
+const profileRuns = Number(options.profile);
+if (profileRuns > 0) {
+  const selfTimes = { site: new Map(), twin: new Map() };
+  for (let round = 0; round < profileRuns; round++) {
+    for (const name of round % 2 ? ['twin', 'site'] : ['site', 'twin']) {
+      const context = await newContext();
+      const page = await context.newPage();
+      const cdp = await page.createCDPSession();
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+      await cdp.send('Profiler.start');
+      await visit(page, pages[name].url);
+      const { profile } = await cdp.send('Profiler.stop');
+      await context.close();
+      // Every sample from the navigation to the read, which comes just after
+      // the window is painted.
+      const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+      profile.samples.forEach((id, i) => {
+        const { callFrame } = byId.get(id);
+        const where = callFrame.url ? `${path.basename(new URL(callFrame.url).pathname) || 'index.html'}:${callFrame.lineNumber + 1}` : '';
+        const key = `${callFrame.functionName || '(anonymous)'} ${where}`.trim();
+        const map = selfTimes[name];
+        map.set(key, (map.get(key) ?? 0) + (profile.timeDeltas[i + 1] ?? 0) / 1000);
+      });
+    }
+  }
+  for (const [name, map] of Object.entries(selfTimes)) {
+    console.log(`\n${name}: self time to the window painted, mean of ${profileRuns} first visits (ms)`);
+    for (const [key, ms] of [...map].sort((a, b) => b[1] - a[1]).slice(0, 15)) {
+      console.log(`${(ms / profileRuns).toFixed(2).padStart(8)}  ${key}`);
+    }
+  }
+}
+
+for (const { context } of Object.values(warm)) await context.close();
 await browser.close();
 await Promise.all(Object.values(pages).map((server) => server.close()));

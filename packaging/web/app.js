@@ -42,6 +42,29 @@ setTimeout(() => {
   }
 });
 
+// The page is written with the program's window in it, shown before the
+// program has loaded. Until the program has taken the window over (its
+// section then carries the program's state), a press of Start, by a click
+// or by Enter in the window, is noted on the window (data-pressed: the
+// button's id, or "enter"), and the program runs it once when it comes.
+function notePress(event) {
+  const section = event.target instanceof Element ? event.target.closest("section.window") : null;
+  if (!section || section.project1) return;
+  if (event.type === "keydown") {
+    if (event.key !== "Enter" || event.shiftKey || event.ctrlKey || event.altKey ||
+        event.metaKey || event.isComposing || event.keyCode === 229) {
+      return;
+    }
+    event.preventDefault();
+    if (section.dataset.pressed === undefined) section.dataset.pressed = "enter";
+  } else {
+    const button = event.target.closest(".client .button");
+    if (button && section.dataset.pressed === undefined) section.dataset.pressed = button.id;
+  }
+}
+document.addEventListener("keydown", notePress);
+document.addEventListener("click", notePress);
+
 if ("serviceWorker" in navigator && location.protocol !== "file:") {
   window.addEventListener("load", () => {
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("No offline copy:", e));

@@ -1,26 +1,32 @@
-# Puts the site together: the page's files and icons copied into SITE, and
-# the service worker written with the list of them and a cache name made
-# from their contents, so that each build's offline copy is its own.
+# Puts the site together: the page's files and icons copied into SITE, the
+# program's window written into the page and the small files it starts with
+# put into it (make_page.mjs, run by NODE), and the service worker written
+# with the list of the files left and a cache name made from their contents,
+# so that each build's offline copy is its own.
 #   cmake -DSITE=DIR -DFILES=... -DICONS=... -DSERVICE_WORKER=sw.js.in
+#         -DNODE=/usr/bin/node -DMAKE_PAGE=make_page.mjs -DINLINE=app.js,...
 #         -DPREFIX=zorbinka- -DVERSION=1.0.0 -P make_site.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/icons)
-set(contents "")
-set(listed "\"./\"")
 foreach(file IN LISTS FILES)
   get_filename_component(name ${file} NAME)
   file(COPY_FILE ${file} ${SITE}/${name})
-  file(SHA256 ${file} hash)
-  string(APPEND contents "${name} ${hash}\n")
-  string(APPEND listed ", \"${name}\"")
 endforeach()
 foreach(file IN LISTS ICONS)
   get_filename_component(name ${file} NAME)
   file(COPY_FILE ${file} ${SITE}/icons/${name})
-  file(SHA256 ${file} hash)
-  string(APPEND contents "icons/${name} ${hash}\n")
-  string(APPEND listed ", \"icons/${name}\"")
+endforeach()
+execute_process(COMMAND ${NODE} ${MAKE_PAGE} ${SITE} --inline=${INLINE}
+  COMMAND_ERROR_IS_FATAL ANY)
+set(contents "")
+set(listed "\"./\"")
+file(GLOB_RECURSE names RELATIVE ${SITE} ${SITE}/*)
+list(SORT names)
+foreach(name IN LISTS names)
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND contents "${name} ${hash}\n")
+  string(APPEND listed ", \"${name}\"")
 endforeach()
 string(SHA256 build "${contents}")
 string(SUBSTRING ${build} 0 16 build)

@@ -131,6 +131,11 @@ void TLabel::SetFocusControl(TControl* control) {
   LabelPeer().SetFocusControl(named);
 }
 
+void TLabel::SetAnnounceChanges(bool announce) {
+  announceChanges_ = announce;
+  LabelPeer().SetAnnounceChanges(announce);
+}
+
 // --- edit box ---
 
 TEdit::TEdit(TForm* AOwner) : TControl(AOwner, AOwner->WindowPeer().NewEdit()) {}

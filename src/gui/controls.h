@@ -73,6 +73,10 @@ class TLabel : public TControl {
   void SetColor(TColor color);             // clDefault: transparent
   // The control this label names; a screen reader reads the label for it.
   void SetFocusControl(TControl* control);
+  // Screen readers read out each new caption as it is set, wherever the
+  // focus is (a live region): for a line that shows what an action did.
+  bool AnnounceChanges() const { return announceChanges_; }
+  void SetAnnounceChanges(bool announce);
   // The window's colour changed: text on it may need another colour.
   void WindowColorChanged();
 
@@ -85,6 +89,7 @@ class TLabel : public TControl {
   bool wordWrap_ = false;
   bool autoSize_ = true;
   TColor color_ = clDefault;
+  bool announceChanges_ = false;
 };
 
 // A single-line box for any text, of any length.

@@ -45,6 +45,8 @@ struct TControlResource {
   const char* OnClick = nullptr;  // the form's published method to call
   // Labels: the control the label names, for screen readers as well.
   const char* FocusControl = nullptr;
+  // Labels: screen readers read out each new caption, wherever the focus is.
+  bool AnnounceChanges = false;
 };
 
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };

@@ -17,6 +17,8 @@ TControl* TForm::CreateControl(const TControlResource& r) {
       if (!r.ParentColor) label->SetColor(r.Color);
       label->SetCaption(r.Caption);
       label->SetAutoSize(r.AutoSize);
+      // After the caption: the layout's own is not news.
+      label->SetAnnounceChanges(r.AnnounceChanges);
       return label;
     }
     case TControlKind::Edit: {

@@ -115,6 +115,10 @@ class TLabelPeer : public TControlPeer {
   virtual void SetColors(const TPeerColors& colors) = 0;
   // The control the label names for screen readers; nullptr for none.
   virtual void SetFocusControl(TFocusPeer* control) = 0;
+  // Screen readers are told of each caption set from now on, and read it
+  // out wherever the focus is: the system's live region. An empty caption
+  // is not read out.
+  virtual void SetAnnounceChanges(bool announce) = 0;
   // Resizes the label to its caption, keeping its width where it wraps.
   virtual void FitToCaption() = 0;
 };

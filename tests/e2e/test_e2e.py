@@ -350,8 +350,8 @@ class CaptionTest(E2ETest):
 
 class AccessibilityTest(E2ETest):
     """What a screen reader finds: each box named by its instruction, the
-    button by its caption, the result line readable, and its change
-    announced."""
+    button by its caption, the result line readable, and each new result
+    announced (the result line a notification, shown anew)."""
 
     def test_names(self):
         with self.session() as s:
@@ -374,19 +374,24 @@ class AccessibilityTest(E2ETest):
                        lambda: f"the focus in box 1 alone (it is in {focused()})")
 
     def test_result_change_is_announced(self):
+        # A notification shown anew is what a screen reader reads out
+        # (tests/screen_reader hears it); a label's name change it passes
+        # over.
         import pyatspi
         from gi.repository import GLib
         with self.session() as s:
             s.fill(*TYPICAL)
+            self.assertEqual(s.labels()[3].getRole(), pyatspi.ROLE_NOTIFICATION)
             announced = []
 
-            def on_name_change(event):
-                if event.source is not None and event.source.getRole() == pyatspi.ROLE_LABEL:
+            def on_showing(event):
+                if (event.source is not None and event.detail1 == 1 and
+                        event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
                     announced.append(event.source.name)
 
-            kind = "object:property-change:accessible-name"
-            pyatspi.Registry.registerEventListener(on_name_change, kind)
-            self.addCleanup(pyatspi.Registry.deregisterEventListener, on_name_change, kind)
+            kind = "object:state-changed:showing"
+            pyatspi.Registry.registerEventListener(on_showing, kind)
+            self.addCleanup(pyatspi.Registry.deregisterEventListener, on_showing, kind)
             s.press("Return")
             context = GLib.MainContext.default()
             deadline = time.monotonic() + 10

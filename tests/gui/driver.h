@@ -55,6 +55,11 @@ struct ShownFrame {
 };
 ShownFrame FrameOf(const TForm& form);
 
+// Whether the system tells screen readers of each new caption of the label,
+// for them to read out wherever the focus is (a live region), as far as the
+// system shows it: its marking, or the notice it sends of a new caption.
+bool AnnouncesChanges(const TLabel& label);
+
 // What a message box showed, as the system holds it: its text is what the
 // user copies from it and a screen reader reads.
 struct ShownBox {

@@ -185,6 +185,37 @@ const LabelRow kLabelRows[] = {
 INSTANTIATE_TEST_SUITE_P(Layout, LabelStyleTest, testing::ValuesIn(kLabelRows),
                          [](const auto& info) { return std::string(info.param.rule); });
 
+// The result line is read out to a screen reader's user as it comes (the
+// focus stays in a box or on Start); the instructions are read with their
+// boxes, and never of themselves.
+struct AnnounceRow {
+  const char* rule;
+  const char* name;
+  bool announced;
+};
+std::ostream& operator<<(std::ostream& os, const AnnounceRow& r) {
+  return os << r.rule;
+}
+
+class LabelAnnounceTest : public WindowTest, public testing::WithParamInterface<AnnounceRow> {};
+
+TEST_P(LabelAnnounceTest, NewCaptionsAreReadOutOnlyOnTheResultLine) {
+  const AnnounceRow& r = GetParam();
+  auto* label = dynamic_cast<TLabel*>(Control(r.name));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->AnnounceChanges(), r.announced);
+  EXPECT_EQ(driver::AnnouncesChanges(*label), r.announced);
+}
+
+const AnnounceRow kAnnounceRows[] = {
+    {"Label1_instruction_silent", "Label1", false},
+    {"Label2_instruction_silent", "Label2", false},
+    {"Label3_instruction_silent", "Label3", false},
+    {"Label4_result_announced", "Label4", true},
+};
+INSTANTIATE_TEST_SUITE_P(Layout, LabelAnnounceTest, testing::ValuesIn(kAnnounceRows),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
 TEST_F(WindowTest, StartIsTheFuchsiaDefaultButtonWithNoHintShown) {
   EXPECT_EQ(Form1->Button1->Color(), clFuchsia);
   EXPECT_TRUE(Form1->Button1->Default());
@@ -194,7 +225,10 @@ TEST_F(WindowTest, StartIsTheFuchsiaDefaultButtonWithNoHintShown) {
 }
 
 TEST_F(WindowTest, BoxesHaveNoLengthLimit) {
-  const std::string longText(100000, '7');
+  // Letters, not digits: Wine's edit control lays out a long line of digits
+  // in quadratic time (40 s for these three boxes), and a line of letters in
+  // under one; the length is what this case is about.
+  const std::string longText(100000, 'x');
   for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) {
     edit->SetText(longText);
     EXPECT_EQ(edit->Text(), longText) << edit->Name();

@@ -11,6 +11,7 @@ class LabelPeer final : public ControlPeer<TLabelPeer, Label> {
   void SetWordWrap(bool wordWrap) override { this->wordWrap = wordWrap; }
   void SetColors(const TPeerColors& colors) override { this->colors = colors; }
   void SetFocusControl(TFocusPeer* control) override { names = dynamic_cast<Focusable*>(control); }
+  void SetAnnounceChanges(bool announce) override { announceChanges = announce; }
   // Without glyphs a caption has no size of its own: one 8 by 16 cell a byte.
   void FitToCaption() override {
     if (!wordWrap) bounds.Width = static_cast<int>(caption.size()) * 8;

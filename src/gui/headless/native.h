@@ -36,7 +36,8 @@ class Label : public Control {
   TAlignment alignment = TAlignment::taLeftJustify;
   bool wordWrap = false;
   TPeerColors colors;
-  Focusable* names = nullptr;  // the control it names for screen readers
+  Focusable* names = nullptr;    // the control it names for screen readers
+  bool announceChanges = false;  // a live region: new captions are read out
 };
 
 class Edit : public Focusable {

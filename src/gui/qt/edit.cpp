@@ -1,16 +1,15 @@
 // An edit box: a QLineEdit with no limit on its text.
-#include <QLineEdit>
-
 #include <limits>
 
+#include "accessible.h"
 #include "control.h"
 
 namespace qt {
 namespace {
 
-class EditPeer final : public FocusPeer<TEditPeer, QLineEdit> {
+class EditPeer final : public FocusPeer<TEditPeer, LineEdit> {
  public:
-  explicit EditPeer(QWidget& window) : FocusPeer(new QLineEdit(&window)) {
+  explicit EditPeer(QWidget& window) : FocusPeer(new LineEdit(&window)) {
     // Qt's own default stops at 32767 characters.
     widget_->setMaxLength(std::numeric_limits<int>::max());
   }

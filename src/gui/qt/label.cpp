@@ -1,18 +1,20 @@
 // A label: a QLabel of plain text, at the top of its rectangle.
-#include <QLabel>
-
+#include "accessible.h"
 #include "control.h"
 
 namespace qt {
 namespace {
 
-class LabelPeer final : public ControlPeer<TLabelPeer, QLabel> {
+class LabelPeer final : public ControlPeer<TLabelPeer, Label> {
  public:
-  explicit LabelPeer(QWidget& window) : ControlPeer(new QLabel(&window)) {
+  explicit LabelPeer(QWidget& window) : ControlPeer(new Label(&window)) {
     widget_->setTextFormat(Qt::PlainText);
     widget_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
-  void SetCaption(const std::string& caption) override { widget_->setText(ToQt(caption)); }
+  void SetCaption(const std::string& caption) override {
+    widget_->setText(ToQt(caption));
+    widget_->Announce();
+  }
   void SetAlignment(TAlignment alignment) override {
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (alignment == TAlignment::taCenter) horizontal = Qt::AlignHCenter;
@@ -26,6 +28,7 @@ class LabelPeer final : public ControlPeer<TLabelPeer, QLabel> {
   void SetFocusControl(TFocusPeer* control) override {
     widget_->setBuddy(control != nullptr ? dynamic_cast<TQtPeer&>(*control).Widget() : nullptr);
   }
+  void SetAnnounceChanges(bool announce) override { widget_->SetAnnounceChanges(announce); }
   void FitToCaption() override { widget_->adjustSize(); }
 };
 

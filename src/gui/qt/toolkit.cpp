@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "accessible.h"
 #include "qt_toolkit.h"
 #include "window_icon.h"
 
@@ -40,6 +41,7 @@ class Toolkit final : public TToolkitPeer {
     // Closing the main window ends the program; other windows never do.
     QApplication::setQuitOnLastWindowClosed(false);
     SetWindowIcon();
+    InstallAccessibleFactory();
   }
 
   std::unique_ptr<TWindowPeer> NewWindow() override { return qt::NewWindow(); }

@@ -21,6 +21,7 @@ void web_text(int handle, char* buffer, int size);
 void web_set_colors(int handle, int face, int text);
 void web_set_label(int handle, int alignment, int wordWrap);
 void web_set_focus_control(int handle, int control);
+void web_set_announce_changes(int handle, int announce);
 void web_fit_to_caption(int handle, int wordWrap, int* widthHeight);
 void web_focus(int handle);
 int web_focused(int handle);

@@ -122,35 +122,100 @@ mergeInto(LibraryManager.library, {
       bar.append(caption, close);
       return {bar: bar, caption: caption, close: close};
     },
+    // The control the window was written with in this place, else a new one.
     newControl: function(windowHandle, tag, className) {
       const section = WebDom.nodes[windowHandle];
-      const element = document.createElement(tag);
-      element.className = className;
+      const written = section.project1.written;
+      let element = written.shift();
+      if (element && element.localName !== tag) {
+        // Written from another layout: the program's own controls from here on.
+        written.concat(element).forEach((e) => e.remove());
+        written.length = 0;
+        element = null;
+      }
+      if (!element) {
+        element = document.createElement(tag);
+        element.className = className;
+        section.querySelector('.client').appendChild(element);
+      }
       const handle = WebDom.add(element);
       element.id = 'project1-' + handle;
-      section.querySelector('.client').appendChild(element);
       return element;
+    },
+    // A window written into the page (the build writes the program's
+    // window into index.html, so that it shows before the program has
+    // loaded) that no peer has taken over yet, with its parts.
+    writtenWindow: function() {
+      for (const section of document.querySelectorAll('section.window')) {
+        if (section.project1) continue;
+        const parts = {
+          section: section,
+          caption: section.querySelector('.title-bar .caption'),
+          close: section.querySelector('.title-bar .close'),
+          client: section.querySelector('.client'),
+        };
+        if (parts.caption && parts.close && parts.client) return parts;
+        section.remove();
+      }
+      return null;
+    },
+    // The window shown for the first time after it was taken over: what the
+    // user did in it before the program came is handed to the program. The
+    // focus stays where the user (or the page's autofocus) put it, and the
+    // program is told; a press of Start noted by app.js runs once, after
+    // the program's start has returned to the browser.
+    tookOver: function(section) {
+      const state = section.project1;
+      state.takingOver = false;
+      state.written.forEach((e) => e.remove());
+      state.written = [];
+      const active = document.activeElement;
+      if (active && active.project1 && WebDom.focusable(active) &&
+          WebDom.windowOf(active) === section) {
+        state.pendingFocus = null;
+        WebDom.send(active, 1);
+      }
+      const pressed = section.dataset.pressed;
+      if (pressed === undefined) return;
+      delete section.dataset.pressed;
+      setTimeout(() => {
+        const button = document.getElementById(pressed);
+        if (!section.isConnected) return;
+        if (pressed === 'enter') WebDom.send(section, 3, WebDom.keyDetail(0, {}));
+        else if (button && button.project1 && WebDom.windowOf(button) === section) WebDom.send(button, 2);
+      });
     },
   },
 
   web_new_window__deps: ['$WebDom'],
   web_new_window: function() {
-    const section = document.createElement('section');
-    section.className = 'window';
-    section.hidden = true;
+    // A window written into the page is shown as it is until the program
+    // shows it.
+    const written = WebDom.writtenWindow();
+    const section = written ? written.section : document.createElement('section');
     const handle = WebDom.add(section);
-    const {bar, caption, close} = WebDom.titleBar('project1-caption-' + handle);
-    const client = document.createElement('div');
-    client.className = 'client';
-    section.append(bar, client);
+    let parts = written;
+    if (!written) {
+      section.className = 'window';
+      section.hidden = true;
+      parts = WebDom.titleBar('project1-caption-' + handle);
+      const client = document.createElement('div');
+      client.className = 'client';
+      section.append(parts.bar, client);
+    }
+    const caption = parts.caption;
+    const close = parts.close;
+    caption.id = 'project1-caption-' + handle;
     Object.assign(section.project1, {
       left: 0, top: 0, width: 0, height: 0, shownLeft: 0, shownTop: 0,
       shown: false, state: 0, pendingFocus: null,
+      // The written controls not taken over yet, in the order they were made.
+      written: written ? [...written.client.children] : [], takingOver: !!written,
     });
     section.setAttribute('aria-labelledby', caption.id);
     close.addEventListener('click', () => WebDom.send(section, 4));
     section.addEventListener('keydown', (event) => WebDom.onKey(section, event));
-    (document.getElementById('desktop') || document.body).appendChild(section);
+    if (!written) (document.getElementById('desktop') || document.body).appendChild(section);
     WebDom.windows.add(section);
     return handle;
   },
@@ -239,7 +304,11 @@ mergeInto(LibraryManager.library, {
     if (element.tagName === 'INPUT') {
       // A one-line box drops line breaks from its value: the program's text
       // is kept as it was set for as long as the box shows it unchanged.
-      element.value = text;
+      // A box the page was written with keeps what the user typed into it
+      // before the program came, where the program sets what it was written
+      // with.
+      const state = WebDom.windowOf(element).project1;
+      if (!state.takingOver || text !== element.defaultValue) element.value = text;
       element.project1.programText = text;
     } else if (WebDom.windows.has(element)) {
       element.querySelector('.caption').textContent = text;
@@ -279,6 +348,21 @@ mergeInto(LibraryManager.library, {
   web_set_focus_control: function(handle, control) {
     const element = WebDom.nodes[handle];
     if (control) element.htmlFor = WebDom.nodes[control].id; else element.removeAttribute('for');
+  },
+
+  // A live region: screen readers read out each new text, whole, when they
+  // are done with what they are saying. A <label> may have no role of its
+  // own (status): aria-live is the region.
+  web_set_announce_changes__deps: ['$WebDom'],
+  web_set_announce_changes: function(handle, announce) {
+    const element = WebDom.nodes[handle];
+    if (announce) {
+      element.setAttribute('aria-live', 'polite');
+      element.setAttribute('aria-atomic', 'true');
+    } else {
+      element.removeAttribute('aria-live');
+      element.removeAttribute('aria-atomic');
+    }
   },
 
   web_fit_to_caption__deps: ['$WebDom'],
@@ -346,6 +430,7 @@ mergeInto(LibraryManager.library, {
     section.hidden = !shown;
     if (!shown) return;
     WebDom.place(section);
+    if (state.takingOver) WebDom.tookOver(section);
     const pending = state.pendingFocus;
     state.pendingFocus = null;
     if (pending && !pending.disabled && pending.isConnected) pending.focus();

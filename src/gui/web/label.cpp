@@ -25,6 +25,9 @@ class LabelPeer final : public ControlPeer<TLabelPeer> {
   void SetFocusControl(TFocusPeer* control) override {
     web_set_focus_control(handle, control != nullptr ? HandleOf(*control) : 0);
   }
+  void SetAnnounceChanges(bool announce) override {
+    web_set_announce_changes(handle, announce ? 1 : 0);
+  }
   void FitToCaption() override {
     int size[2] = {};
     web_fit_to_caption(handle, wordWrap_, size);

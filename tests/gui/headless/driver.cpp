@@ -72,6 +72,10 @@ ShownFont FontOf(const TControl& control) {
           .quality = font.Quality};
 }
 
+bool AnnouncesChanges(const TLabel& label) {
+  return NativeOf<headless::Label>(label).announceChanges;
+}
+
 bool ShownAsDefault(const TButton& button) {
   return NativeOf<headless::Button>(button).shownAsDefault;
 }

@@ -2,6 +2,7 @@
 // message box read from its widget.
 #include "driver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -77,6 +78,13 @@ ShownFont FontOf(const TControl& control) {
       .cyrillic = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Cyrillic),
       .fixedPitch = info.fixedPitch(),
       .quality = std::nullopt};  // Qt chooses none
+}
+
+// A notification: screen readers read it out as it is shown anew.
+bool AnnouncesChanges(const TLabel& label) {
+  QAccessibleInterface* accessible =
+      QAccessible::queryAccessibleInterface(NativeWidget(label.Peer()));
+  return accessible != nullptr && accessible->role() == QAccessible::Notification;
 }
 
 bool ShownAsDefault(const TButton& button) {

@@ -25,6 +25,10 @@ QLabel* Label(TLabel* label) {
   return NativeWidget<QLabel>(label->Peer());
 }
 
+QAccessibleInterface* AccessibleOf(const TControl& control) {
+  return QAccessible::queryAccessibleInterface(NativeWidget(control.Peer()));
+}
+
 // Pixels of a widget's image that are (nearly) the colour.
 double ShareOf(const QImage& image, QColor colour) {
   int hits = 0;
@@ -132,6 +136,79 @@ class QtWindowTest : public QObject {
         QAccessible::queryAccessibleInterface(NativeWidget(control->Peer()));
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+  }
+
+  // Screen readers take a frame for a window and read its title; Qt's own
+  // interface of a plain top-level widget is a filler.
+  void windowIsAFrameNamedByItsTitle() {
+    QAccessibleInterface* accessible = AccessibleOf(*Form1);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Зорбинка"));
+    QCOMPARE(accessible->childCount(), 8);
+  }
+
+  void labelsAreStaticTextButTheResultLine_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("role");
+    QTest::newRow("Label1_instruction") << 0 << int(QAccessible::StaticText);
+    QTest::newRow("Label2_instruction") << 1 << int(QAccessible::StaticText);
+    QTest::newRow("Label3_instruction") << 2 << int(QAccessible::StaticText);
+    QTest::newRow("Label4_result_a_notification") << 3 << int(QAccessible::Notification);
+  }
+
+  void labelsAreStaticTextButTheResultLine() {
+    QFETCH(int, index);
+    QFETCH(int, role);
+    TLabel* labels[] = {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4};
+    QCOMPARE(int(AccessibleOf(*labels[index])->role()), role);
+  }
+
+  // The notification is named by the result, which is what a screen reader
+  // reads out when it is shown anew (on Qt's offscreen platform no event
+  // leaves the program: the screen reader test hears it).
+  void resultNamesTheNotification() {
+    Form1->Edit1->SetText("-9");
+    Form1->Edit2->SetText("39");
+    Form1->Edit3->SetText("21");
+    driver::PressKey(*Form1->Edit1, driver::Key::Return);
+    QCOMPARE(AccessibleOf(*Form1->Label4)->text(QAccessible::Name),
+             QString::fromStdString(ExpectedLine("15", "6", "30")));
+    Form1->Label4->SetCaption("");
+    Form1->Edit1->SetText("");
+    Form1->Edit2->SetText("");
+    Form1->Edit3->SetText("");
+  }
+
+  // Screen readers join a box's attribute runs into its text: one run of
+  // the whole text, wherever they ask, has them read it whole.
+  void boxTextIsOneRunOfAttributes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << "-9";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("one_character") << "x";
+    QTest::newRow("empty") << "";
+  }
+
+  void boxTextIsOneRunOfAttributes() {
+    QFETCH(QString, text);
+    Form1->Edit1->SetText(text.toStdString());
+    QAccessibleInterface* accessible = AccessibleOf(*Form1->Edit1);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* textInterface = accessible->textInterface();
+    QVERIFY(textInterface != nullptr);
+    QVERIFY(accessible->editableTextInterface() != nullptr);
+    QCOMPARE(textInterface->characterCount(), text.size());
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+    QCOMPARE(accessible->text(QAccessible::Value), text);
+    for (int offset = 0; offset <= text.size(); ++offset) {
+      int start = -2, end = -2;
+      QCOMPARE(textInterface->attributes(offset, &start, &end), QString());
+      QCOMPARE(start, 0);
+      QCOMPARE(end, int(text.size()));
+    }
+    QVERIFY(accessible->state().editable);
+    Form1->Edit1->SetText("");
   }
 
   // Qt's boxes can hold a NUL, and the message keeps it, and what follows.

@@ -288,6 +288,17 @@ ShownFrame FrameOf(const TForm& form) {
   return {has("sizeable"), has("system-menu"), has("minimize"), has("maximize")};
 }
 
+// clang-format off
+// A live region: the browser tells screen readers of each new text.
+EM_JS(int, IsLiveRegion, (int handle), {
+  return WebDom.nodes[handle].getAttribute("aria-live") === "polite" ? 1 : 0;
+});
+// clang-format on
+
+bool AnnouncesChanges(const TLabel& label) {
+  return IsLiveRegion(HandleOf(label)) != 0;
+}
+
 void OnNextMessageBox(Answer answer, ShownBox* seen, std::function<void()> whileUp) {
   (void)hooked;
   pending = PendingAnswer{answer, seen, std::move(whileUp)};

@@ -158,6 +158,46 @@ ShownFont FontOf(const TControl& control) {
   return shown;
 }
 
+namespace {
+
+// The live region notices the system passed on, of the control's client
+// area (what a backend raises), and of the driver's own end marker.
+constexpr LONG kEndMarker = 1;  // an object id of the application's own
+struct LiveRegionNotices {
+  HWND control = nullptr;
+  bool announced = false;
+  bool ended = false;
+};
+LiveRegionNotices notices;
+
+void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                                  DWORD) {
+  if (hwnd != notices.control || child != CHILDID_SELF) return;
+  if (object == OBJID_CLIENT && !notices.ended) notices.announced = true;
+  if (object == kEndMarker) notices.ended = true;
+}
+
+}  // namespace
+
+// A screen reader's view: a new text set as the system sets it, and whether
+// the label told of it. The driver's own notice after it comes after any
+// the label raised, so that none is waited for that never comes.
+bool AnnouncesChanges(const TLabel& label) {
+  HWND hwnd = NativeHandle(label.Peer());
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                      OnLiveRegionChanged, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  if (hook == nullptr) return false;
+  notices = {hwnd, false, false};
+  const std::wstring before = WindowText(hwnd);
+  SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"15"));
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, hwnd, kEndMarker, CHILDID_SELF);
+  const bool ended = WaitUntil([] { return notices.ended; });
+  UnhookWinEvent(hook);
+  SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.c_str()));
+  return ended && notices.announced;
+}
+
 // Drawn so, and the one the window's dialog manager names.
 bool ShownAsDefault(const TButton& button) {
   HWND hwnd = NativeHandle(button.Peer());

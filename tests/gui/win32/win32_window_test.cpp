@@ -128,6 +128,48 @@ TEST(ResultLine, ANewCaptionIsPaintedOnlyAsTheFinalPicture) {
   Settle();
 }
 
+// What a screen reader hears of: the live region notices of the result
+// line, with the text it holds as each comes, up to the test's own end
+// marker (a notice of an object id of the application's).
+constexpr LONG kEndMarker = 1;
+struct Notices {
+  HWND label = nullptr;
+  std::vector<std::string> texts;
+  bool ended = false;
+};
+Notices notices;
+void CALLBACK OnNotice(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+  if (hwnd != notices.label || child != CHILDID_SELF || notices.ended) return;
+  if (object == OBJID_CLIENT) notices.texts.push_back(win32::TextOf(hwnd));
+  if (object == kEndMarker) notices.ended = true;
+}
+
+// Each result the program shows is told to screen readers, the same one
+// again too; a line emptied is not.
+TEST(ResultLine, EachResultIsAnnouncedAsALiveRegion) {
+  notices = {NativeHandle(Form1->Label4->Peer()), {}, false};
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                      OnNotice, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  Form1->Edit1->SetText("-9");
+  Form1->Edit2->SetText("39");
+  Form1->Edit3->SetText("21");
+  driver::PressKey(*Form1->Edit1, driver::Key::Return);
+  driver::PressKey(*Form1->Edit1, driver::Key::Return);
+  Form1->Label4->SetCaption("");
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, notices.label, kEndMarker, CHILDID_SELF);
+  for (int i = 0; i < 2000 && !notices.ended; ++i) {
+    driver::ProcessEvents();
+    if (!notices.ended) Sleep(5);
+  }
+  UnhookWinEvent(hook);
+  ASSERT_TRUE(notices.ended);
+  const std::string result = "   День рождения   15   Месяц    6   Ваш возраст   30";
+  EXPECT_EQ(notices.texts, std::vector<std::string>({result, result}));
+  for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3}) edit->SetText("");
+}
+
 // Where the system draws a label after all (a STATIC paints itself on
 // some messages), it asks the window for the colours: the window's own,
 // behind transparent text.

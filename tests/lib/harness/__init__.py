@@ -31,6 +31,7 @@ The modules, by job:
     desktop    Desktop (Xvfb, openbox, the buses), desktop(), close_desktop()
     session    Session, ErrorBox
     wayland    WaylandDesktop (weston), WaylandSession
+    screen_reader  ScreenReader: Orca and speech-dispatcher on a desktop, what Orca said
     wine       WineSession, WineProgram, the shared Wine session
     runner     run_suite: the test scripts' command line; require_locale
 

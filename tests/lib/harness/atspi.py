@@ -92,12 +92,15 @@ class AccessibleProgram:
     app = None
     frame = None
 
-    def _children(self, role_name):
-        return [c for c in self.frame if c is not None and c.getRole() == role(role_name)]
+    def _children(self, *role_names):
+        roles = [role(name) for name in role_names]
+        return [c for c in self.frame if c is not None and c.getRole() in roles]
 
     def labels(self):
-        """The four labels of the main window, Label1 to Label4."""
-        return self._children("ROLE_LABEL")
+        """The four labels of the main window, Label1 to Label4: the
+        instructions, and the result line, which is a notification (read
+        out as it is shown anew)."""
+        return self._children("ROLE_LABEL", "ROLE_NOTIFICATION")
 
     def boxes(self):
         """The three input boxes, Edit1 to Edit3."""

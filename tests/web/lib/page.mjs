@@ -74,8 +74,12 @@ export const START = '.client button.button';
 export const LABELS = '.client .label';
 export const MESSAGE_BOX = 'dialog.message-box';
 
+// The window shown by the program: the page is written with the window in
+// it, which the program takes over once loaded and marks "window-painted"
+// in the frame after it has shown it.
 export const windowShown = (page) => page.waitFor(
-  (selector) => document.querySelector(selector)?.checkVisibility() === true, [START]);
+  (selector) => document.querySelector(selector)?.checkVisibility() === true &&
+    performance.getEntriesByName('window-painted').length > 0, [START]);
 
 // The viewport's rectangle of the index-th element that matches selector,
 // scrolled into view first: { x, y, width, height }.

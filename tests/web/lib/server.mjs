@@ -55,9 +55,11 @@ function withWatch(html) {
 // mounts: folders (ending in /) that serve the same files as /; files:
 // { '/name': an absolute path } served from outside the folder; pages:
 // { '/name.html': the HTML itself }; headers:
-// more response headers for every file.
+// more response headers for every file; rewrite(path, body): what to send
+// for a file instead of body (a Buffer); hold(path): a promise to wait for
+// before answering, or nothing.
 export async function serve(folder, { aliases = {}, mounts = [], files = {}, pages = {},
-  watch = false, headers = {} } = {}) {
+  watch = false, headers = {}, rewrite, hold } = {}) {
   const root = path.resolve(folder);
   const served = [];
   const server = createServer(async (request, response) => {
@@ -82,6 +84,8 @@ export async function serve(folder, { aliases = {}, mounts = [], files = {}, pag
     }
     try {
       let body = await readFile(file);
+      await hold?.(pathname);
+      if (rewrite) body = Buffer.from(rewrite(pathname, body));
       if (watch && path.extname(file) === '.html') body = Buffer.from(withWatch(body.toString('utf8')));
       served.push({ path: pathname, file: path.relative(root, file), bytes: body.length, body });
       response.writeHead(200, {
