@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
                            ",\n  \"clientHeight\": " + std::to_string(Form1->Height()) +
                            ",\n  \"colour\": " + Rgb(Form1->Color()) + ",\n  \"controls\": [\n" +
                            controls + "\n  ]\n}\n";
-  // Ends as the program does: the window and the toolkit go while the
-  // application is whole, not among the static objects at exit.
+  // The window and the toolkit go as the program's do, by Run, which with the
+  // application terminated shows nothing: left to the end of the process they
+  // would go after the backend's own statics.
   Application->Terminate();
   Application->Run();
   std::FILE* out = std::fopen(argv[1], "wb");

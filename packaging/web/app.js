@@ -17,7 +17,35 @@ function programEnded(text, exitCode) {
   if (exitCode !== undefined) document.body.dataset.exitCode = String(exitCode);
 }
 
+// The program's WebAssembly, fetched once: where it cannot be had (the
+// network failing, the server answering with an error), the page says so
+// and asks no more. A page opened from a file may not fetch at all: it says
+// how to serve it.
+function loadProgram(imports, receiveInstance) {
+  fetch("project1.wasm", {credentials: "same-origin"})
+      .then((response) => {
+        if (!response.ok) throw new Error("project1.wasm: HTTP " + response.status);
+        // A server that gives it another type still gives the program.
+        if ((response.headers.get("Content-Type") || "").startsWith("application/wasm")) {
+          return WebAssembly.instantiateStreaming(response, imports);
+        }
+        return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      })
+      .then((result) => receiveInstance(result.instance, result.module), (error) => {
+        console.error("The program could not be loaded:", error);
+        programEnded(location.protocol === "file:" ?
+            "Программа остановлена: страница открыта из файла, а так браузер не даёт ей " +
+            "загрузить программу. Откройте её с веб-сервера: например, выполните в папке " +
+            "этой страницы команду «python3 -m http.server 8000» и откройте в браузере " +
+            "адрес http://localhost:8000/" :
+            "Программа остановлена: не удалось загрузить её файл project1.wasm. " +
+            "Проверьте подключение к сети и обновите страницу.");
+      });
+  return {};
+}
+
 var Module = {
+  instantiateWasm: loadProgram,
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   quit: (status, toThrow) => {
@@ -36,7 +64,7 @@ var Module = {
 // the program's own reading of the regional format at start is quick.
 setTimeout(() => {
   try {
-    new Intl.NumberFormat(navigator.language).formatToParts(1234567.5);
+    new Intl.NumberFormat(navigator.language, {numberingSystem: "latn"}).formatToParts(1234567.5);
   } catch (e) {
     // The program reads the format again, and goes on without it as well.
   }

@@ -91,6 +91,10 @@ const LocaleCase kLocales[] = {
     {"german_comma_and_point", "de", ",", "."},
     {"english_point_and_comma", "en-US", ".", ","},
     {"posix_name_is_no_language_tag", "ru_RU.UTF-8", ".", ","},
+    // The separators of the Latin digits, not the Arabic-Indic ones
+    // (U+066B, U+066C) of the language's own digits.
+    {"egyptian_arabic_latin_point_and_comma", "ar-EG", ".", ","},
+    {"persian_latin_point_and_comma", "fa-IR", ".", ","},
 };
 
 // The user's language, navigator.language: a stand-in navigator under node.

@@ -40,5 +40,8 @@ void web_box_button(const char* caption, std::size_t captionLength, int role);
 void web_box_show(int defaultButton, int escapeButton);
 // The index of the button chosen, or -1 while none is.
 int web_box_answer();
+// Waits, with the program's stack put aside (ASYNCIFY), until the box is
+// answered, and returns the answer; the page goes on meanwhile.
+int web_box_wait();
 void web_box_close();
 }

@@ -12,7 +12,10 @@ mergeInto(LibraryManager.library, {
     init: function() {
       WebDom.windows = new Set();
       if (typeof window === 'undefined') return;
-      window.addEventListener('resize', () => WebDom.windows.forEach((w) => WebDom.place(w)));
+      const placeAll = () => WebDom.windows.forEach((w) => {
+        if (w.project1.shown) WebDom.place(w);
+      });
+      window.addEventListener('resize', placeAll);
       // The page became the active one again (switched back to, the
       // browser's window raised): the shown windows are activated.
       window.addEventListener('focus', () => {
@@ -46,7 +49,13 @@ mergeInto(LibraryManager.library, {
     // where the box still shows that.
     editText: function(input) {
       const set = input.project1.programText;
-      return set !== undefined && input.value === set.replace(/[\r\n]/g, '') ? set : input.value;
+      if (set !== undefined && input.value === set.replace(/[\r\n]/g, '')) return set;
+      // A lone surrogate (set by a script, left by some editing) is no
+      // character: it reads as U+FFFD, and the characters after it stay.
+      const value = input.value;
+      return value.toWellFormed ? value.toWellFormed() :
+          value.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g,
+                        '\uFFFD');
     },
     windowOf: function(element) {
       return element.closest('section.window');
@@ -57,26 +66,88 @@ mergeInto(LibraryManager.library, {
     place: function(section) {
       const state = section.project1;
       const client = section.querySelector('.client');
+      WebDom.takeUserSize(section);
       client.style.width = state.width + 'px';
       client.style.height = state.height + 'px';
+      state.appliedSize = [client.style.width, client.style.height];
       const border = section.clientLeft;
       const titleHeight = section.querySelector('.title-bar').offsetHeight;
       const width = state.width + 2 * border;
       const height = state.height + titleHeight + 2 * border;
-      const viewWidth = document.documentElement.clientWidth;
-      const viewHeight = document.documentElement.clientHeight;
-      const scale = width > viewWidth ? viewWidth / width : 1;
-      let x = state.left - border;
-      let y = state.top - titleHeight - border;
-      if (x + width * scale > viewWidth) x = viewWidth - width * scale;
-      if (y + height * scale > viewHeight) y = viewHeight - height * scale;
-      x = Math.max(0, x);
-      y = Math.max(0, y);
-      section.style.left = x + 'px';
-      section.style.top = y + 'px';
-      section.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-      state.shownLeft = Math.round(x + border);
-      state.shownTop = Math.round(y + titleHeight + border);
+      // The viewport without its scrollbars, which the window itself may
+      // bring or take away where it is placed: measured again once it is,
+      // until the window fits the room there is.
+      const root = document.documentElement;
+      for (let tries = 0; tries < 3; ++tries) {
+        const viewWidth = root.clientWidth;
+        const viewHeight = root.clientHeight;
+        const scale = width > viewWidth ? viewWidth / width : 1;
+        let x = state.left - border;
+        let y = state.top - titleHeight - border;
+        if (x + width * scale > viewWidth) x = viewWidth - width * scale;
+        if (y + height * scale > viewHeight) y = viewHeight - height * scale;
+        x = Math.max(0, x);
+        y = Math.max(0, y);
+        section.style.left = x + 'px';
+        section.style.top = y + 'px';
+        section.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+        state.shownLeft = Math.round(x + border);
+        state.shownTop = Math.round(y + titleHeight + border);
+        if (root.clientWidth === viewWidth && root.clientHeight === viewHeight) break;
+      }
+    },
+    // The browser's grip of a sizeable window resizes its client area, in
+    // its style: the size the user gave it is the window's from then on.
+    takeUserSize: function(section) {
+      const state = section.project1;
+      const style = section.querySelector('.client').style;
+      if (!state.appliedSize) return;
+      if (style.width === state.appliedSize[0] && style.height === state.appliedSize[1]) return;
+      state.width = Math.round(parseFloat(style.width)) || 0;
+      state.height = Math.round(parseFloat(style.height)) || 0;
+      state.appliedSize = [style.width, style.height];
+    },
+    // The title bar moves the window, dragged with the mouse, a finger or a
+    // pen; it stays in the viewport (place), and stays where it is left.
+    dragByTitleBar: function(section, bar) {
+      bar.addEventListener('pointerdown', (event) => {
+        if (event.button !== 0 || event.target.closest('button') || WebDom.boxUp) return;
+        const state = section.project1;
+        const start = {x: event.clientX, y: event.clientY, left: state.shownLeft, top: state.shownTop};
+        bar.setPointerCapture(event.pointerId);
+        const move = (e) => {
+          if (e.pointerId !== event.pointerId) return;
+          state.left = start.left + Math.round(e.clientX - start.x);
+          state.top = start.top + Math.round(e.clientY - start.y);
+          WebDom.place(section);
+        };
+        const end = (e) => {
+          if (e.pointerId !== event.pointerId) return;
+          bar.removeEventListener('pointermove', move);
+          bar.removeEventListener('pointerup', end);
+          bar.removeEventListener('pointercancel', end);
+          state.left = state.shownLeft;
+          state.top = state.shownTop;
+        };
+        bar.addEventListener('pointermove', move);
+        bar.addEventListener('pointerup', end);
+        bar.addEventListener('pointercancel', end);
+      });
+    },
+    // A press on the window's background, its title bar or a label leaves the
+    // focus where it is, as on the desktop, so that Enter still goes to the
+    // window; the controls take it, and a label's click still gives it to
+    // its box. The grip of a sizeable window is the browser's, at the client
+    // area's bottom right corner: pressed, it resizes.
+    keepFocusOnPress: function(section, event) {
+      if (event.button !== 0 || event.target.closest('input, button:not(.close)')) return;
+      const client = section.querySelector('.client');
+      if (client.contains(event.target) && section.classList.contains('sizeable')) {
+        const r = client.getBoundingClientRect();
+        const grip = 20 * r.width / client.offsetWidth;
+        if (event.clientX > r.right - grip && event.clientY > r.bottom - grip) return;
+      }
+      event.preventDefault();
     },
     focusable: function(element) {
       return element && !element.disabled && WebDom.windowOf(element);
@@ -93,6 +164,9 @@ mergeInto(LibraryManager.library, {
     // the box's: it must not go on to the box's focused button as a press.
     onKey: function(section, event) {
       if (WebDom.boxUp) return;
+      // A key that ends or edits an input method's composition is the input
+      // method's (Enter taking the composed text, say).
+      if (event.isComposing || event.keyCode === 229) return;
       const key = event.key === 'Enter' ? 0 : event.key === 'Tab' ? 1 : -1;
       if (key < 0) return;
       if (WebDom.send(section, 3, WebDom.keyDetail(key, event)) || WebDom.boxUp) {
@@ -215,6 +289,8 @@ mergeInto(LibraryManager.library, {
     section.setAttribute('aria-labelledby', caption.id);
     close.addEventListener('click', () => WebDom.send(section, 4));
     section.addEventListener('keydown', (event) => WebDom.onKey(section, event));
+    section.addEventListener('mousedown', (event) => WebDom.keepFocusOnPress(section, event));
+    WebDom.dragByTitleBar(section, section.querySelector('.title-bar'));
     if (!written) (document.getElementById('desktop') || document.body).appendChild(section);
     WebDom.windows.add(section);
     return handle;
@@ -258,6 +334,7 @@ mergeInto(LibraryManager.library, {
   web_set_bounds: function(handle, left, top, width, height) {
     const element = WebDom.nodes[handle];
     const state = element.project1;
+    if (WebDom.windows.has(element)) WebDom.takeUserSize(element);
     Object.assign(state, {left: left, top: top, width: width, height: height});
     if (WebDom.windows.has(element)) {
       if (state.shown) WebDom.place(element);
@@ -274,6 +351,7 @@ mergeInto(LibraryManager.library, {
     const element = WebDom.nodes[handle];
     const state = element.project1;
     const shown = WebDom.windows.has(element) && state.shown;
+    if (shown) WebDom.takeUserSize(element);
     HEAP32[(out >> 2) + 0] = shown ? state.shownLeft : state.left;
     HEAP32[(out >> 2) + 1] = shown ? state.shownTop : state.top;
     HEAP32[(out >> 2) + 2] = state.width;
@@ -342,6 +420,11 @@ mergeInto(LibraryManager.library, {
     element.style.textAlign = ['left', 'right', 'center'][alignment];
     // The caption as written, its blanks kept; a wrapping one breaks at them.
     element.style.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
+    // A line wider than the label overflows it on the side of its
+    // alignment, centred on both, and is clipped there (a text's own
+    // alignment would start it at the left edge whatever it is).
+    element.classList.toggle('one-line', !wordWrap);
+    element.style.justifyContent = ['flex-start', 'flex-end', 'center'][alignment];
   },
 
   web_set_focus_control__deps: ['$WebDom'],
@@ -447,6 +530,9 @@ mergeInto(LibraryManager.library, {
     const dialog = document.createElement('dialog');
     dialog.className = 'message-box';
     dialog.setAttribute('role', 'alertdialog');
+    // The box's texts and buttons are the program's English ones, not the
+    // page's Russian.
+    dialog.lang = 'en';
     const {bar, caption: title, close} = WebDom.titleBar('project1-box-caption');
     title.textContent = WebDom.text(caption, captionLength);
     const body = document.createElement('div');
@@ -472,10 +558,21 @@ mergeInto(LibraryManager.library, {
     paragraph.className = 'text';
     paragraph.id = 'project1-box-text';
     paragraph.dataset.text = message;
-    // Each CR, LF or CRLF is one line break; the lines are as written.
+    // Each CR, LF or CRLF is one line break; the lines are as written. What
+    // the program quotes in a line ("...") is the user's text: it is shown
+    // isolated, so that its direction marks (U+202E...) and right-to-left
+    // letters do not turn the program's words round it.
     message.split(/\r\n|\r|\n/).forEach((line, i) => {
       if (i > 0) paragraph.appendChild(document.createElement('br'));
-      if (line !== '') paragraph.appendChild(document.createTextNode(line));
+      const open = line.indexOf('"');
+      const close = line.lastIndexOf('"');
+      if (open >= 0 && close > open + 1) {
+        const quoted = document.createElement('bdi');
+        quoted.textContent = line.slice(open + 1, close);
+        paragraph.append(line.slice(0, open + 1), quoted, line.slice(close));
+      } else if (line !== '') {
+        paragraph.appendChild(document.createTextNode(line));
+      }
     });
     body.appendChild(paragraph);
     const buttons = document.createElement('div');
@@ -483,15 +580,20 @@ mergeInto(LibraryManager.library, {
     dialog.append(bar, body, buttons);
     dialog.setAttribute('aria-labelledby', title.id);
     dialog.setAttribute('aria-describedby', paragraph.id);
-    WebDom.box = {dialog: dialog, answer: -1, resolve: null, escape: 0, buttons: [],
-                  hadFocus: document.activeElement};
-    close.addEventListener('click', () => WebDom.answerBox(WebDom.box.escape));
+    const box = {dialog: dialog, answer: -1, resolve: null, escape: 0, buttons: [],
+                 hadFocus: document.activeElement};
+    WebDom.box = box;
+    // An answer resumes the program at once, which closes the box: what comes
+    // after it (the key's own event, where an access key answered) finds no
+    // box of its own any more.
+    const answering = () => WebDom.box === box && box.answer < 0;
+    close.addEventListener('click', () => WebDom.answerBox(box.escape));
     dialog.addEventListener('cancel', (event) => {
       event.preventDefault();
-      WebDom.answerBox(WebDom.box.escape);
+      if (answering()) WebDom.answerBox(box.escape);
     });
     dialog.addEventListener('keydown', (event) => {
-      const box = WebDom.box;
+      if (!answering()) return;
       const modified = event.shiftKey || event.ctrlKey || event.altKey || event.metaKey;
       if (event.key === 'Escape') {
         event.preventDefault();
@@ -556,6 +658,24 @@ mergeInto(LibraryManager.library, {
   web_box_answer__deps: ['$WebDom'],
   web_box_answer: function() {
     return WebDom.box ? WebDom.box.answer : -1;
+  },
+
+  // The answer resumes the program from within the event that gave it (a
+  // click, a key), and the program may end there (Cancel): its end is no
+  // error of the page's.
+  web_box_wait__deps: ['$WebDom'],
+  web_box_wait: function() {
+    return Asyncify.handleSleep((wakeUp) => {
+      const box = WebDom.box;
+      const resume = (answer) => {
+        try {
+          wakeUp(answer);
+        } catch (e) {
+          if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+        }
+      };
+      if (box.answer >= 0) resume(box.answer); else box.resolve = resume;
+    });
   },
 
   web_box_close__deps: ['$WebDom'],

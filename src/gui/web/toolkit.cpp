@@ -26,17 +26,6 @@ std::function<void()>& OnBoxUp() {
   return onBoxUp;
 }
 
-// Waits, with the program's stack put aside (ASYNCIFY), until the box is
-// answered; the page goes on meanwhile. The body is JavaScript, which
-// clang-format would break.
-// clang-format off
-EM_ASYNC_JS(int, WaitForBoxAnswer, (), {
-  const box = WebDom.box;
-  if (box.answer >= 0) return box.answer;
-  return await new Promise((resolve) => { box.resolve = resolve; });
-});
-// clang-format on
-
 class Toolkit final : public TToolkitPeer {
  public:
   explicit Toolkit(const TToolkitSetup& s) { setup = s; }
@@ -66,7 +55,7 @@ class Toolkit final : public TToolkitPeer {
     web_box_show(static_cast<int>(box.DefaultButton), static_cast<int>(box.EscapeButton));
     if (OnBoxUp()) RunGuarded(setup, OnBoxUp());
     int answer = web_box_answer();
-    if (answer < 0) answer = WaitForBoxAnswer();
+    if (answer < 0) answer = web_box_wait();
     web_box_close();
     if (answer < 0 || static_cast<std::size_t>(answer) >= box.Buttons.size())
       return box.EscapeButton;

@@ -36,7 +36,11 @@ for (const [name, entries, entry] of MESSAGES) {
     assert.equal(box.caption, 'zorbinka', 'captioned as for index.html');
     assert.equal(box.dataText, text, 'the text exactly');
     assert.deepEqual(box.shownLines, text.split('\r'), 'shown a line at each CR');
-    assert.deepEqual(box.markup, ['br', 'br', 'br'], 'no element in the text but the line breaks');
+    // The entry, what the message quotes, is isolated (<bdi>); nothing of
+    // it becomes markup.
+    assert.deepEqual(box.markup, [...(entry ? ['bdi'] : []), 'br', 'br', 'br'],
+      'no element in the text but the isolated entry and the line breaks');
+    assert.equal(box.isolated, entry || null, 'the entry isolated as typed');
     assert.deepEqual(box.buttons, [['ok', 'OK'], ['cancel', 'Cancel']]);
     assert.equal(box.okAccessKey.toLowerCase(), 'o', 'O is the access key of OK');
     assert.equal(box.focused, 'OK', 'OK has the focus');

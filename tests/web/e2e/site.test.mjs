@@ -15,6 +15,9 @@ const openPage = siteSession();
 
 test('the page under its policy: nothing refused, nothing thrown, the window marked painted', async () => {
   const { page, close } = await openPage();
+  // The mark comes with the frame after the window is shown, which a busy
+  // machine may not have drawn yet when the window is found visible.
+  await page.waitFor(() => performance.getEntriesByName('window-painted').length > 0);
   const read = await page.evaluate(() => ({
     title: document.title,
     painted: performance.getEntriesByName('window-painted').length,

@@ -64,6 +64,12 @@ const waiter = (fn) => `async (...args) => {
   }
 }`;
 
+// The points a drag from from to to moves through, after the first: five
+// steps, in whole pixels (WebDriver's pointer takes no fractions).
+const dragPath = (from, to, steps = 5) => [...Array(steps).keys()].map((k) => ({
+  x: Math.round(from.x + ((to.x - from.x) * (k + 1)) / steps),
+  y: Math.round(from.y + ((to.y - from.y) * (k + 1)) / steps) }));
+
 // A key name (puppeteer's) or a chord "Shift+Tab" as the keys in order.
 const chord = (keys) => (keys.length > 1 && keys.includes('+') ? keys.split('+') : [keys]);
 
@@ -169,6 +175,29 @@ class PuppeteerPage {
 
   async tap(x, y) {
     await this.page.touchscreen.tap(x, y);
+  }
+
+  // A press at from, moved to to in steps, and let go: the mouse's, or a
+  // finger's (pointerType "touch", where can.touch).
+  async drag(from, to, pointerType = 'mouse') {
+    const path = dragPath(from, to);
+    if (pointerType === 'touch') {
+      const touch = this.page.touchscreen;
+      await touch.touchStart(from.x, from.y);
+      for (const at of path) await touch.touchMove(at.x, at.y);
+      await touch.touchEnd();
+      return;
+    }
+    const mouse = this.page.mouse;
+    await mouse.move(from.x, from.y);
+    await mouse.down();
+    for (const at of path) await mouse.move(at.x, at.y);
+    await mouse.up();
+  }
+
+  // The viewport resized, as the browser's window is.
+  async setViewport(viewport) {
+    await this.page.setViewport(viewport);
   }
 
   // Alt+KEY as a keyboard sends it. Chromium finds access keys by the
@@ -331,6 +360,15 @@ class WebKitPage {
   // WebKitGTK's driver gives touch as the mouse.
   tap(x, y) {
     return this.pointer(x, y, 'mouse');
+  }
+
+  async drag(from, to) {
+    const moves = dragPath(from, to).map((at) => ({ type: 'pointerMove', origin: 'viewport', ...at }));
+    await this.session.call('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse',
+      parameters: { pointerType: 'mouse' }, actions: [
+        { type: 'pointerMove', origin: 'viewport', x: Math.round(from.x), y: Math.round(from.y) },
+        { type: 'pointerDown', button: 0 }, ...moves, { type: 'pointerUp', button: 0 }] }] });
+    await this.session.call('DELETE', '/actions');
   }
 
   pressAccessKey(key) {

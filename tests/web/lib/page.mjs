@@ -188,6 +188,7 @@ export async function readMessageBox(page) {
       dataText: text?.dataset.text,
       shownLines: text?.innerText.split('\n'),
       markup: [...(text?.children ?? [])].map((child) => child.tagName.toLowerCase()),
+      isolated: text?.querySelector('bdi')?.textContent ?? null,
       buttons: [...dialog.querySelectorAll('button[value]:not(.close)')].map((b) => [b.value, b.textContent.trim()]),
       okAccessKey: ok?.accessKey,
       focused: document.activeElement === ok ? 'OK' : document.activeElement?.outerHTML.slice(0, 60),

@@ -14,8 +14,11 @@ namespace {
 // A part that cannot be read is left empty: where there is no navigator (node)
 // or no language, or the tag is not one Intl takes. The user's language is
 // passed by name: Intl.NumberFormat() without one may format for en-US
-// whatever the language (Chromium's does). The body is JavaScript, which
-// clang-format would break.
+// whatever the language (Chromium's does). The parts are those that go with
+// the Latin digits the program reads and writes: a language whose own digits
+// are others (Arabic-Indic under ar-EG, fa-IR) has separators of its own for
+// them, which nobody types between ASCII digits. The body is JavaScript,
+// which clang-format would break.
 // clang-format off
 EM_JS(void, ReadNumberParts, (const char* tag, char* decimal, char* group, int size), {
   let language = UTF8ToString(tag);
@@ -25,7 +28,7 @@ EM_JS(void, ReadNumberParts, (const char* tag, char* decimal, char* group, int s
   }
   let parts;
   try {
-    parts = new Intl.NumberFormat(language).formatToParts(1234567.5);
+    parts = new Intl.NumberFormat(language, {numberingSystem: "latn"}).formatToParts(1234567.5);
   } catch (e) {
     return;
   }
