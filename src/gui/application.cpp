@@ -1,12 +1,9 @@
 // The application object: start, the event loop, error reporting, the end.
 #include "application.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-#include "form_registry.h"
 #include "message_box_request.h"
 #include "message_text.h"
 #include "os.h"
@@ -31,7 +28,12 @@ TApplication* const Application = &theApplication;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() = default;
+// The windows go while the application is still one, and before the
+// connection to the windowing system.
+TApplication::~TApplication() {
+  mainForm_ = nullptr;
+  DestroyComponents();
+}
 
 void TApplication::EndProcess(int exitCode) {
   std::fflush(nullptr);
@@ -57,16 +59,16 @@ TToolkitPeer& TApplication::Toolkit() const {
 void TApplication::AddForm(TForm& form, const char* className, bool derived) {
   if (className == nullptr || *className == '\0')
     throw EResNotFound("A window class has no name in its published table");
-  form.className_ = className;
-  if (const TFormResource* resource = FindFormResource(form.className_.c_str())) {
-    form.ReadLayout(*resource);
-  } else if (RequireDerivedFormResource && derived) {
-    std::string name = form.className_;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    throw EResNotFound("The window class " + form.className_ + " has no layout " + name);
-  }
+  form.ReadLayoutOfClass(className, derived);
   if (mainForm_ == nullptr) mainForm_ = &form;
+}
+
+void TApplication::FormGone(const TForm& form) {
+  if (mainForm_ == &form) mainForm_ = nullptr;
+}
+
+void ReportToolkitError(std::exception_ptr error) noexcept {
+  Application->HandleException(error);
 }
 
 void TApplication::Run() {

@@ -11,6 +11,7 @@
 #include "component.h"
 #include "form.h"
 #include "message_box.h"
+#include "toolkit_calls.h"
 
 class TToolkitPeer;
 
@@ -49,11 +50,7 @@ class TApplication : public TComponent {
   // Where the toolkit calls program code: no error may go further.
   template <class F>
   void CallFromToolkit(F&& code) noexcept {
-    try {
-      code();
-    } catch (...) {
-      HandleException(std::current_exception());
-    }
+    ::CallFromToolkit(std::forward<F>(code));
   }
 
   // The connection to the windowing system, for the toolkit's own classes;
@@ -66,6 +63,8 @@ class TApplication : public TComponent {
  private:
   friend class TForm;
   static void EndProcess(int exitCode);
+  // The window is going: it is the main window no longer.
+  void FormGone(const TForm& form);
   void AddForm(TForm& form, const char* className, bool derived);
 
   std::unique_ptr<TToolkitPeer> toolkit_;

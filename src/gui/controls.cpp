@@ -2,10 +2,10 @@
 // peer plain values.
 #include "controls.h"
 
-#include "application.h"
 #include "form.h"
 #include "peer_values.h"
 #include "peers.h"
+#include "toolkit_calls.h"
 
 // --- control ---
 
@@ -13,13 +13,12 @@ TControl::TControl(TComponent* AOwner, std::unique_ptr<TControlPeer> peer)
     : TComponent(AOwner), peer_(std::move(peer)) {
   if (TFocusPeer* focus = dynamic_cast<TFocusPeer*>(peer_.get()))
     focus->SetOnFocus([this] {
-      if (TForm* form = Form()) form->activeControl_ = this;
+      if (TForm* form = Form()) form->ControlFocused(*this);
     });
 }
 
 TControl::~TControl() {
-  if (TForm* form = Form(); form != nullptr && form->activeControl_ == this)
-    form->activeControl_ = nullptr;
+  if (TForm* form = Form()) form->ControlGone(*this);
 }
 
 TForm* TControl::Form() const {
@@ -158,7 +157,7 @@ void TEdit::SetText(const std::string& text) {
 TButton::TButton(TForm* AOwner) : TControl(AOwner, AOwner->WindowPeer().NewButton()) {
   ButtonPeer().SetOnClick([this] {
     // A button that cannot be pressed is not, whatever the system says.
-    if (Enabled()) Application->CallFromToolkit([this] { Click(); });
+    if (Enabled()) CallFromToolkit([this] { Click(); });
   });
 }
 

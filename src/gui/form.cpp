@@ -6,21 +6,21 @@
 #include "application.h"
 #include "peer_values.h"
 #include "peers.h"
+#include "toolkit_calls.h"
 
 bool RequireDerivedFormResource = false;
 
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, Application->Toolkit().NewWindow()) {
-  WindowPeer().SetOnCloseRequest([this] { Application->CallFromToolkit([this] { Close(); }); });
+  WindowPeer().SetOnCloseRequest([this] { CallFromToolkit([this] { Close(); }); });
   WindowPeer().SetOnKey([this](const TPeerKeyPress& key) { return KeyPressed(key); });
-  WindowPeer().SetOnActivate(
-      [this] { Application->CallFromToolkit([this] { FocusActiveControl(); }); });
+  WindowPeer().SetOnActivate([this] { CallFromToolkit([this] { FocusActiveControl(); }); });
   WindowPeer().SetFrame(ToPeerFrame(borderStyle_, borderIcons_));
 }
 
 TForm::~TForm() {
   // The controls' native objects go before the window's own.
   DestroyComponents();
-  if (Application->MainForm() == this) Application->mainForm_ = nullptr;
+  Application->FormGone(*this);
 }
 
 TWindowPeer& TForm::WindowPeer() const {
@@ -146,6 +146,6 @@ bool TForm::PressDefaultButton() {
   if (button == nullptr) return false;
   // The key is the window's whatever the button does; a button that cannot
   // be pressed is not.
-  if (button->Enabled()) Application->CallFromToolkit([button] { button->Click(); });
+  if (button->Enabled()) CallFromToolkit([button] { button->Click(); });
   return true;
 }

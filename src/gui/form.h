@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls.h"
@@ -73,7 +74,15 @@ class TForm : public TControl {
  private:
   friend class TApplication;
   friend class TControl;
+  // Names the window after its class and reads the class's stored layout;
+  // a derived class must have one where RequireDerivedFormResource says so.
+  void ReadLayoutOfClass(std::string_view className, bool derived);
   TControl* CreateControl(const TControlResource& resource);
+  // A control of the window got the focus, or is going.
+  void ControlFocused(TControl& control) { activeControl_ = &control; }
+  void ControlGone(const TControl& control) {
+    if (activeControl_ == &control) activeControl_ = nullptr;
+  }
   void Focus(TControl& control);
   void FocusActiveControl();
   // The keys of the window, before its controls: true where it took one.

@@ -1,9 +1,23 @@
 // Reading a stored description into a window.
 #include <algorithm>
+#include <cctype>
 
 #include "form.h"
+#include "form_registry.h"
 #include "names.h"
 #include "peers.h"
+
+void TForm::ReadLayoutOfClass(std::string_view className, bool derived) {
+  className_ = className;
+  if (const TFormResource* resource = FindFormResource(className_.c_str())) {
+    ReadLayout(*resource);
+  } else if (RequireDerivedFormResource && derived) {
+    std::string name = className_;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    throw EResNotFound("The window class " + className_ + " has no layout " + name);
+  }
+}
 
 TControl* TForm::CreateControl(const TControlResource& r) {
   switch (r.Kind) {

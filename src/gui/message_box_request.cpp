@@ -7,6 +7,7 @@ TBoxRequest BoxRequestFor(const std::string& text, const std::string& caption,
   TBoxRequest box;
   box.Caption = caption;
   box.Text = FitMessageText(text);
+  box.Shown = ShownBoxText(box.Text);
   if (HasStyle(style, TMessageBoxStyle::IconError)) box.Icon = TBoxIcon::Error;
   box.Buttons.push_back({TBoxButtonRole::Ok, "&OK"});
   const unsigned buttons = static_cast<unsigned>(style) & 0x0F;

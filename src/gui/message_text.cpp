@@ -19,10 +19,10 @@ namespace {
 constexpr int kHeadLines = 12;
 constexpr int kTailLines = kBoxLines - kHeadLines - 1;
 
-// Character cells: a tab up to eight, East Asian wide characters and emoji
-// two, combining marks none.
+// Character cells: a tab up to a tab stop's, East Asian wide characters
+// and emoji two, combining marks none.
 int Cells(char32_t c) {
-  if (c == U'\t') return 8;
+  if (c == U'\t') return kBoxTabCells;
   if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F)) return 0;
   if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
       (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -125,4 +125,18 @@ std::string FitMessageText(std::string_view text) {
   // a line of its own.
   if (!head.empty() && !EndsLine(head.back())) head += lineBreak;
   return ToUtf8(head + U"…" + lineBreak + tail);
+}
+
+std::string ShownBoxText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  // A control character is one byte, never part of a longer UTF-8 sequence.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\r' || byte == '\n' || byte == '\t' || (byte >= 0x20 && byte != 0x7F))
+      shown += c;
+    else
+      AppendUtf8(shown, byte == 0x7F ? U'\u2421' : static_cast<char32_t>(0x2400 + byte));
+  }
+  return shown;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message_text.h"
 #include "values.h"
 
 // What a window toolkit backend provides: a native object (a peer) for each
@@ -181,8 +182,9 @@ class TWindowPeer : public TControlPeer {
 
 // A modal message box, put together by the portable half: the backend shows
 // exactly this. Line breaks in the text are CRs or LFs ("\r\n" is one); the
-// backend wraps lines that are too long for the box, but never changes the
-// text itself.
+// backend wraps lines that are too long for the box, at LineCells character
+// cells where its system lets it choose, with tab stops every TabCells
+// cells, but never changes the text itself.
 enum class TBoxIcon { None, Error };
 enum class TBoxButtonRole { Ok, Cancel };
 struct TBoxButton {
@@ -191,12 +193,16 @@ struct TBoxButton {
 };
 struct TBoxRequest {
   std::string Caption;
-  std::string Text;
+  std::string Text;   // what is copied and read
+  std::string Shown;  // what is drawn (ShownBoxText)
   TBoxIcon Icon = TBoxIcon::None;
   std::vector<TBoxButton> Buttons;
   std::size_t DefaultButton = 0;
   // The answer of Esc and of the box's close button.
   std::size_t EscapeButton = 0;
+  // In average character widths of the box's font.
+  int LineCells = kBoxLineCells;
+  int TabCells = kBoxTabCells;
 };
 
 // The toolkit as a whole, one per program: the connection to the windowing

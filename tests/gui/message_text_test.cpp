@@ -1,4 +1,5 @@
-// The error box's text, and how a box shows any text so that it fits.
+// The error box's text, how a box shows any text so that it fits, and how it
+// draws the control characters in it.
 #include "message_text.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,31 @@ std::vector<FitRow> FitRows() {
   };
 }
 INSTANTIATE_TEST_SUITE_P(Texts, FitMessageTextTest, testing::ValuesIn(FitRows()),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+struct ShownRow {
+  const char* rule;
+  std::string text;
+  std::string shown;
+};
+std::ostream& operator<<(std::ostream& os, const ShownRow& r) {
+  return os << r.rule;
+}
+
+class ShownBoxTextTest : public testing::TestWithParam<ShownRow> {};
+
+TEST_P(ShownBoxTextTest, DrawsControlCharactersAsTheirPictures) {
+  EXPECT_EQ(ShownBoxText(GetParam().text), GetParam().shown);
+}
+
+const ShownRow kShownRows[] = {
+    {"line_breaks_and_tabs_as_they_are", "a\r\nb\rc\nd\te", "a\r\nb\rc\nd\te"},
+    {"nul_and_c0_as_pictures", std::string("\0\x01\x1b\x1f", 4), "␀␁␛␟"},
+    {"vertical_tab_and_form_feed_as_pictures", "a\vb\fc", "a␋b␌c"},
+    {"del_as_its_picture", "x\x7f", "x␡"},
+    {"other_text_untouched", "Жж ✓ \"12\" <b>", "Жж ✓ \"12\" <b>"},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, ShownBoxTextTest, testing::ValuesIn(kShownRows),
                          [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace

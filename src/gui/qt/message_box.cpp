@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "qt_toolkit.h"
@@ -23,26 +24,24 @@ namespace {
 // The box's text as shown. QMessageBox's own label breaks lines at CRs but
 // lets a word longer than the box run off its edge; this one breaks such a
 // word anywhere. Its text is the text as given, which screen readers read;
-// only the drawing breaks it.
+// it draws the request's shown text, broken into lines.
 class BoxText final : public QLabel {
  public:
-  BoxText(const QString& text, QWidget* parent) : QLabel(parent), shown_(text) {
+  BoxText(const TBoxRequest& request, QWidget* parent)
+      : QLabel(parent),
+        shown_(ToQt(request.Shown)),
+        lineCells_(request.LineCells),
+        tabCells_(request.TabCells) {
+    const QString text = ToQt(request.Text);
     setTextFormat(Qt::PlainText);
     setText(text);
     // The accessibility bus carries no NUL: there it is named by its picture,
     // so that a screen reader reads the whole text.
     if (text.contains(QChar(0))) setAccessibleName(QString(text).replace(QChar(0), QChar(0x2400)));
-    // CR, LF and CR LF each end a line; other control characters, which
-    // would show as nothing, are drawn as their pictures (␀, ␁, ... ␡).
+    // CR, LF and CR LF each end a line.
     shown_.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
-    for (QChar& c : shown_) {
-      if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-        c = QChar::LineSeparator;
-      else if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
-        c = QChar(0x2400 + c.unicode());
-      else if (c.unicode() == 0x7F)
-        c = QChar(0x2421);
-    }
+    shown_.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
+    shown_.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   }
 
@@ -51,14 +50,14 @@ class BoxText final : public QLabel {
     QTextLayout layout;
     return static_cast<int>(std::ceil(LayOut(layout, width)));
   }
-  // As wide as its longest line, up to some 80 characters.
+  // As wide as its longest line, up to the request's line of characters.
   QSize sizeHint() const override {
     QTextLayout layout;
     LayOut(layout, 1e6);
     qreal natural = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
       natural = std::max(natural, layout.lineAt(i).naturalTextWidth());
-    int widest = 80 * QFontMetrics(font()).averageCharWidth();
+    int widest = lineCells_ * QFontMetrics(font()).averageCharWidth();
     if (const QScreen* screen = this->screen())
       widest = std::min(widest, screen->availableSize().width() / 2);
     const int width = std::min(widest, static_cast<int>(std::ceil(natural)) + 1);
@@ -82,8 +81,7 @@ class BoxText final : public QLabel {
     layout.setFont(font());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Tab stops every eight characters, as the box's text is measured.
-    option.setTabStopDistance(8 * QFontMetricsF(font()).averageCharWidth());
+    option.setTabStopDistance(tabCells_ * QFontMetricsF(font()).averageCharWidth());
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
@@ -97,23 +95,32 @@ class BoxText final : public QLabel {
   }
 
   QString shown_;
+  const int lineCells_;
+  const int tabCells_;
 };
 
 }  // namespace
 
 std::size_t ShowMessageBox(const TBoxRequest& request) {
+  // The box's own label, once taken out of the box: the box still sets and
+  // reads its text (Ctrl+C copies it), so it lives as long as the box.
+  std::unique_ptr<QLabel> ownLabel;
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(ToQt(request.Caption));
   box.setTextFormat(Qt::PlainText);  // the text may hold what the user typed
   box.setText(ToQt(request.Text));   // also what Ctrl+C copies
   if (request.Icon == TBoxIcon::Error) box.setIcon(QMessageBox::Critical);
-  // The text shown in place of the box's own label; should Qt name that
-  // label otherwise one day, its own shows it, long words unbroken.
+  // The text shown in place of the box's own label, which leaves the box
+  // altogether, so that a screen reader walking the box meets the text once.
+  // Should Qt name that label otherwise one day, its own shows it, long words
+  // unbroken.
   if (auto* own = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-    auto* shown = new BoxText(box.text(), &box);
+    auto* shown = new BoxText(request, &box);
     if (QLayoutItem* replaced = box.layout()->replaceWidget(own, shown)) {
-      delete replaced;  // the item, not the label, which the box still owns
+      delete replaced;  // the item; the label is taken out below
       own->hide();
+      own->setParent(nullptr);
+      ownLabel.reset(own);
     } else {
       delete shown;
     }

@@ -33,8 +33,11 @@ void web_set_window_state(int handle, int state);
 int web_window_state(int handle);
 void web_show(int handle, int shown);
 
+// text: what is copied and read; shown: what is drawn. lineCells and
+// tabCells: the line's and the tab stop's widths in characters.
 void web_box_open(const char* caption, std::size_t captionLength, const char* text,
-                  std::size_t textLength, int errorIcon);
+                  std::size_t textLength, const char* shown, std::size_t shownLength, int errorIcon,
+                  int lineCells, int tabCells);
 // role: 0 OK, 1 Cancel
 void web_box_button(const char* caption, std::size_t captionLength, int role);
 void web_box_show(int defaultButton, int escapeButton);

@@ -526,7 +526,8 @@ mergeInto(LibraryManager.library, {
   // --- the message box ---
 
   web_box_open__deps: ['$WebDom'],
-  web_box_open: function(caption, captionLength, text, textLength, errorIcon) {
+  web_box_open: function(caption, captionLength, text, textLength, shown, shownLength,
+                         errorIcon, lineCells, tabCells) {
     const dialog = document.createElement('dialog');
     dialog.className = 'message-box';
     dialog.setAttribute('role', 'alertdialog');
@@ -554,15 +555,19 @@ mergeInto(LibraryManager.library, {
       body.appendChild(svg);
     }
     const message = WebDom.text(text, textLength);
+    const drawn = WebDom.text(shown, shownLength);
     const paragraph = document.createElement('p');
     paragraph.className = 'text';
     paragraph.id = 'project1-box-text';
     paragraph.dataset.text = message;
-    // Each CR, LF or CRLF is one line break; the lines are as written. What
+    paragraph.dataset.shown = drawn;
+    paragraph.style.maxWidth = lineCells + 'ch';
+    paragraph.style.tabSize = String(tabCells);
+    // Each CR, LF or CRLF is one line break; the lines are as drawn. What
     // the program quotes in a line ("...") is the user's text: it is shown
     // isolated, so that its direction marks (U+202E...) and right-to-left
     // letters do not turn the program's words round it.
-    message.split(/\r\n|\r|\n/).forEach((line, i) => {
+    drawn.split(/\r\n|\r|\n/).forEach((line, i) => {
       if (i > 0) paragraph.appendChild(document.createElement('br'));
       const open = line.indexOf('"');
       const close = line.lastIndexOf('"');

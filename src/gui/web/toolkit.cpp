@@ -48,7 +48,8 @@ class Toolkit final : public TToolkitPeer {
 
   std::size_t ShowMessageBox(const TBoxRequest& box) override {
     web_box_open(box.Caption.data(), box.Caption.size(), box.Text.data(), box.Text.size(),
-                 box.Icon == TBoxIcon::Error);
+                 box.Shown.data(), box.Shown.size(), box.Icon == TBoxIcon::Error, box.LineCells,
+                 box.TabCells);
     for (const TBoxButton& button : box.Buttons)
       web_box_button(button.Caption.data(), button.Caption.size(),
                      button.Role == TBoxButtonRole::Cancel ? 1 : 0);

@@ -1,6 +1,8 @@
 // The message box: the system's MessageBoxW, its buttons captioned as the
-// request says whatever the system's language, and its text broken inside a
-// word where one word would make the box wider than the screen.
+// request says whatever the system's language, its text broken inside a
+// word where one word would make the box wider than the screen, and drawn
+// as the request draws it.
+#include <algorithm>
 #include <vector>
 
 #include "errors.h"
@@ -12,6 +14,8 @@ namespace {
 
 HHOOK boxHook = nullptr;
 std::vector<std::wstring> okCaption, cancelCaption;  // at most one each
+// The text the box draws, where it differs from the text it holds.
+std::wstring boxShown;
 
 // The box's text control, as the system's dialog template numbers it.
 constexpr int kBoxTextId = 0xFFFF;
@@ -40,7 +44,7 @@ void BreakWordsToFit(HWND box) {
   const int newTextWidth = widest - (boxWidth - textWidth);
   if (boxWidth <= widest || newTextWidth <= 0) return;
 
-  const std::wstring shown = WindowText(text);
+  const std::wstring shown = boxShown;
   RECT needed{0, 0, newTextWidth, 0};
   HDC dc = GetDC(text);
   if (dc == nullptr) return;
@@ -77,6 +81,65 @@ void BreakWordsToFit(HWND box) {
   RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// The text control's own procedure, kept while the box is up.
+constexpr wchar_t kTextProcProperty[] = L"Project1BoxTextProc";
+
+// Paints the text as the request draws it, in the style and the colours the
+// control itself would paint its own text in; the control keeps its own
+// text, which is what is copied and read.
+void PaintShownText(HWND text) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(text, &paint);
+  RECT r{};
+  GetClientRect(text, &r);
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(text), WM_CTLCOLORSTATIC,
+                                                     reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(text)));
+  FillRect(dc, &r, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+  SetBkMode(dc, TRANSPARENT);
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0));
+  const HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+  const auto style = static_cast<DWORD>(GetWindowLongW(text, GWL_STYLE));
+  UINT flags = DT_WORDBREAK | DT_EXPANDTABS;
+  if (style & SS_NOPREFIX) flags |= DT_NOPREFIX;
+  if (style & SS_EDITCONTROL) flags |= DT_EDITCONTROL;
+  if ((style & SS_TYPEMASK) == SS_CENTER) flags |= DT_CENTER;
+  if ((style & SS_TYPEMASK) == SS_RIGHT) flags |= DT_RIGHT;
+  DrawTextW(dc, boxShown.c_str(), static_cast<int>(boxShown.size()), &r, flags);
+  if (oldFont != nullptr) SelectObject(dc, oldFont);
+  EndPaint(text, &paint);
+}
+
+// The system calls this; no error may leave it.
+LRESULT CALLBACK TextProc(HWND text, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto original = reinterpret_cast<WNDPROC>(GetPropW(text, kTextProcProperty));
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    RemovePropW(text, kTextProcProperty);
+  }
+  if (message == WM_PAINT) {
+    bool painted = false;
+    RunGuarded(Setup(), [&] {
+      PaintShownText(text);
+      painted = true;
+    });
+    if (painted) return 0;
+  }
+  return CallWindowProcW(original, text, message, wParam, lParam);
+}
+
+// The box's text control draws the request's text where the two differ;
+// should the system refuse, it draws its own.
+void DrawShownText(HWND box) {
+  HWND text = GetDlgItem(box, kBoxTextId);
+  if (text == nullptr || boxShown == WindowText(text) ||
+      !SetPropW(text, kTextProcProperty,
+                reinterpret_cast<HANDLE>(GetWindowLongPtrW(text, GWLP_WNDPROC))))
+    return;
+  SetWindowLongPtrW(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TextProc));
+  InvalidateRect(text, nullptr, TRUE);
+}
+
 // The box's own procedure, kept while the box is up.
 constexpr wchar_t kBoxProcProperty[] = L"Project1BoxProc";
 
@@ -88,7 +151,11 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     RemovePropW(box, kBoxProcProperty);
   }
   const LRESULT result = CallWindowProcW(original, box, message, wParam, lParam);
-  if (message == WM_INITDIALOG) RunGuarded(Setup(), [&] { BreakWordsToFit(box); });
+  if (message == WM_INITDIALOG)
+    RunGuarded(Setup(), [&] {
+      BreakWordsToFit(box);
+      DrawShownText(box);
+    });
   return result;
 }
 
@@ -140,13 +207,18 @@ std::size_t ShowMessageBox(const TBoxRequest& box) {
   // to every window of the program where none is active.
   HWND owner = GetActiveWindow();
   if (owner == nullptr) flags |= MB_TASKMODAL;
+  // The system's box holds no NUL: it holds its picture. It breaks lines at
+  // its own width, with tab stops every eight characters, as the request's.
+  std::wstring text = Widen(box.Text);
+  std::replace(text.begin(), text.end(), L'\0', L'\u2400');
+  boxShown = Widen(box.Shown);
   okCaption = {Widen(box.Buttons[0].Caption)};
   cancelCaption.clear();
   if (withCancel) cancelCaption = {Widen(box.Buttons[1].Caption)};
   // Should the hook not be set, the buttons keep the system's captions and a
   // long word its one line; the box answers all the same.
   boxHook = SetWindowsHookExW(WH_CBT, PrepareBox, nullptr, GetCurrentThreadId());
-  const int answer = MessageBoxW(owner, Widen(box.Text).c_str(), Widen(box.Caption).c_str(), flags);
+  const int answer = MessageBoxW(owner, text.c_str(), Widen(box.Caption).c_str(), flags);
   if (boxHook != nullptr) {
     UnhookWindowsHookEx(boxHook);
     boxHook = nullptr;

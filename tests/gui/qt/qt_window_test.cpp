@@ -42,6 +42,14 @@ double ShareOf(const QImage& image, QColor colour) {
   return double(hits) / (image.width() * image.height());
 }
 
+// The texts of the labels an assistive tool meets walking down from a
+// widget, showing or not.
+void LabelTexts(QAccessibleInterface* node, QStringList& texts) {
+  if (node == nullptr) return;
+  if (node->role() == QAccessible::StaticText) texts << node->text(QAccessible::Name);
+  for (int i = 0; i < node->childCount(); ++i) LabelTexts(node->child(i), texts);
+}
+
 }  // namespace
 
 class QtWindowTest : public QObject {
@@ -223,6 +231,21 @@ class QtWindowTest : public QObject {
     const QString typed =
         QStringLiteral("\"12") + QChar(0) + QStringLiteral("ab\" is an invalid float.");
     QCOMPARE(shown, typed + QString::fromUtf8(kErrorBoxTail.data(), kErrorBoxTail.size()));
+  }
+
+  // A screen reader walking the box meets its text once, in the label that
+  // shows it.
+  void boxTextIsInTheAccessibilityTreeOnce() {
+    QStringList texts;
+    QString text;
+    OnNextMessageBox([&](QMessageBox& box) {
+      text = box.text();
+      LabelTexts(QAccessible::queryAccessibleInterface(&box), texts);
+      ButtonWithText(box, "&OK")->click();
+    });
+    Application->ShowMessageBox("line one\rline two", "box", TMessageBoxStyle::OkCancel);
+    QCOMPARE(text, QStringLiteral("line one\rline two"));
+    QCOMPARE(texts.count(text), 1);
   }
 
   // The box takes its text as plain text and stays on the screen, buttons

@@ -114,10 +114,11 @@ EM_JS(int, ReadString, (int what, int index, char* buffer, int size), {
   } else if (what === 1 && box) {
     text = box.querySelector(".title-bar .caption").textContent;
   } else if (what === 2 && box) {
-    // The lines as shown, with the breaks as written between them; a
-    // difference between the two shows as a marked text.
+    // The lines as shown, with the breaks as written between them, against
+    // the text the box was given to draw; a difference shows as a marked
+    // text. Where they agree, the text the box holds.
     const p = box.querySelector(".text");
-    const written = p.dataset.text;
+    const written = p.dataset.shown;
     const cr = String.fromCharCode(13);
     const lf = String.fromCharCode(10);
     const breaks = written.match(new RegExp(cr + lf + "|" + cr + "|" + lf, "g")) || [];
@@ -127,7 +128,7 @@ EM_JS(int, ReadString, (int what, int index, char* buffer, int size), {
       if (n.nodeName === "BR") shown += breaks[at++] || "<br>";
       else shown += n.textContent;
     });
-    text = shown === written && at === breaks.length ? written : "shown differs: " + shown;
+    text = shown === written && at === breaks.length ? p.dataset.text : "shown differs: " + shown;
   } else if (what === 3 && box) {
     const button = box.querySelectorAll(".buttons button")[index];
     if (button) text = label(button);

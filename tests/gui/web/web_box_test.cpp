@@ -98,6 +98,10 @@ const BreakRow kBreakRows[] = {
     {"lf_cr_two_breaks", "one\n\rtwo", "one||two"},
     {"blanks_and_tabs_kept", " a\t b ", " a\t b "},
     {"markup_is_text", "<b>x</b>&amp;", "<b>x</b>&amp;"},
+    {"control_characters_drawn_as_pictures",
+     "a\x01"
+     "b\x7f\x1f",
+     "a␁b␡␟"},
 };
 INSTANTIATE_TEST_SUITE_P(Web, BoxLinesTest, testing::ValuesIn(kBreakRows),
                          [](const auto& info) { return std::string(info.param.rule); });

@@ -1,7 +1,7 @@
 // What only the Win32 backend has, on the program's window: how the result
-// line is painted when its caption changes, and the window at another DPI
+// line is painted when its caption changes, the window at another DPI
 // (WM_DPICHANGED, as the system sends it when the window moves to a screen
-// of another DPI).
+// of another DPI), and the system's box holding a text with a NUL.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -356,5 +356,14 @@ INSTANTIATE_TEST_SUITE_P(Win32, AtDpi, testing::Values(96u, 144u, 192u),
                          [](const testing::TestParamInfo<UINT>& row) {
                            return "At" + std::to_string(row.param) + "Dpi";
                          });
+
+// The system's box takes its text up to a NUL: the NUL is held as its
+// picture, and the rest of the text is kept.
+TEST(SystemBox, ANulIsHeldAsItsPictureAndTheRestKept) {
+  driver::ShownBox seen;
+  driver::OnNextMessageBox(driver::Answer::OkButton, &seen);
+  Application->ShowMessageBox(std::string("12\0ab", 5), "box", TMessageBoxStyle::OkCancel);
+  EXPECT_EQ(seen.text, "12␀ab");
+}
 
 }  // namespace
