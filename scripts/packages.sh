@@ -20,6 +20,8 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
 SCREEN_READER_PACKAGES=(orca speech-dispatcher)
 # The start-up benchmark, bench/startup/run.sh.
 BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
+# The soak of the end-to-end tests under load (tests/soak.sh; not CI's).
+SOAK_PACKAGES=(stress-ng)
 # The Windows cross build and its tests under Wine; installed without
 # recommends (ensure_packages --no-recommends), which would add about a
 # hundred packages the build never uses.

@@ -6,6 +6,20 @@
 #   ROOT/session.log  what Wine itself printed while making the prefix or
 #                     starting a session
 
+# wine_fixed_layout SCRIPT ARGUMENT...: runs the calling script again with
+# address space layout randomisation off for it and every Wine process it
+# starts, unless it is off already. Debian's Wine has no preloader to keep
+# the addresses Windows programs expect free before the C library loads:
+# its loader lies at 0x7d000000, and the kernel puts the heap (brk) at a
+# random place up to 1 GiB above it, now and then over 0x7ffe0000, where
+# every Windows process has the data shared with the system. That process
+# then cannot start ("failed to map the shared user data"). Without the
+# randomisation the heap follows the loader directly, 47 MB below it.
+wine_fixed_layout() {
+  ((0x$(</proc/self/personality) & 0x40000)) && return 0
+  exec setarch "$(uname -m)" --addr-no-randomize "$@"
+}
+
 # wine_env ROOT: exports the environment.
 wine_env() {
   local root=$1
@@ -15,7 +29,7 @@ wine_env() {
   export XDG_CONFIG_HOME=$root/home/.config XDG_CACHE_HOME=$root/home/.cache
   export XDG_DATA_HOME=$root/home/.local/share
   # Wine's own messages off, but for the one telling that a process could
-  # not start (wine-run.sh runs it again).
+  # not start (see wine_fixed_layout).
   export WINEDEBUG=-all,err+virtual
   # No Mono or Gecko installer, no menu entries or file associations.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

@@ -16,6 +16,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
+wine_fixed_layout "$here/wine-run.sh" "$@"
 
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM.exe [ARGUMENT...]" >&2; exit 2; }
 # A file, or a program of the prefix named without a folder (msiexec, reg).
@@ -44,17 +45,9 @@ wine_prefix "$root" || { echo "$0: cannot make the Wine prefix (see $root/sessio
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -rf "$out"' EXIT
-# Now and then Wine cannot start the process at all: the address it keeps
-# for the data shared with its server is taken ("failed to map the shared
-# user data"), and wine ends with 1 before the program runs. Such a run is
-# made again, twice at most.
-for attempt in 1 2 3; do
-  timeout -k 5 "${PROJECT1_WINE_TIMEOUT:-120}" wine "$program" "$@" \
-    </dev/null >"$out/stdout" 2>"$out/stderr"
-  rc=$?
-  [ $rc -eq 1 ] && grep -q "failed to map the shared user data" "$out/stderr" || break
-  echo "$0: Wine could not start $program (attempt $attempt)" >&2
-done
+timeout -k 5 "${PROJECT1_WINE_TIMEOUT:-120}" wine "$program" "$@" \
+  </dev/null >"$out/stdout" 2>"$out/stderr"
+rc=$?
 cat "$out/stdout"
 cat "$out/stderr" >&2
 [ $rc -eq 124 ] && echo "$0: $program ran out of time (${PROJECT1_WINE_TIMEOUT:-120} s)" >&2

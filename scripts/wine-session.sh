@@ -11,6 +11,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
+wine_fixed_layout "$here/wine-session.sh" "$@"
 
 usage() { echo "usage: $0 start|stop ROOT" >&2; exit 2; }
 [ $# -eq 2 ] || usage

@@ -24,6 +24,7 @@ divided by that of B.
 import argparse
 import glob
 import pathlib
+import platform
 import select
 import statistics
 import subprocess
@@ -106,7 +107,11 @@ def run_once(env, exe, watcher, caption, workdir):
     watcher.drain()
     log = open(workdir / (exe.stem + ".log"), "ab")
     started = time.monotonic()
-    process = subprocess.Popen(["wine", str(exe)], env=env, stdin=subprocess.DEVNULL,
+    # Without address space randomisation, as scripts/wine-run.sh runs Wine
+    # (wine_fixed_layout in scripts/wine-env.sh); setarch runs wine in its
+    # own process.
+    process = subprocess.Popen(["setarch", platform.machine(), "--addr-no-randomize", "wine",
+                                str(exe)], env=env, stdin=subprocess.DEVNULL,
                                stdout=log, stderr=log)
     log.close()
     try:

@@ -670,6 +670,8 @@ std::vector<HostileRow> HostileRows() {
   std::string lines, tabs;
   for (int i = 1; i <= 100; ++i) lines += std::to_string(i) + "\n";
   for (int i = 0; i < 5000; ++i) tabs += "\tб";
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "abc ";
   return {
       {"digits_5000_cut_in_the_middle", std::string(5000, '9') + "x", true},
       {"lines_100_middle_lines_left_out", lines, true},
@@ -681,6 +683,9 @@ std::vector<HostileRow> HostileRows() {
        "\x7f",
        false},
       {"markup_as_typed", "<b>bold</b>", false},
+      // Longer than one of the box's lines, and the box still fits it: the
+      // system wraps it, the text holds no break the program put in.
+      {"line_of_120_cells_as_typed", words, false},
   };
 }
 INSTANTIATE_TEST_SUITE_P(ErrorBox, HostileEntryTest, testing::ValuesIn(HostileRows()),

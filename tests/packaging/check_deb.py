@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Builds the Debian package with cpack into a temporary directory and checks
+"""Checks the Debian package that make_deb.py made (ctest's fixture deb):
 its control fields, its Depends and Recommends, and its contents.
 
-  check_deb.py --build DIR NAMES...
+  check_deb.py --build DIR --deb-dir DIR NAMES...
 
 Depends must name the Qt 6 run-time libraries, Qt's extra platform plugins,
 the Liberation fonts and the C and C++ run-times; every library the program
@@ -51,14 +51,34 @@ def run(command, timeout=120, **kwargs):
     return out.stdout
 
 
+# cpack's options that package what the build made, as it lies: with a
+# generator that has no pre-install step, cpack only installs the build
+# tree into its staging folder and packs that. The Makefiles' pre-install
+# step would first build the tree again (or configure it anew), changing
+# the binaries that tests running meanwhile use. (No target of the build
+# is relinked for installing, which that step would do.)
+AS_BUILT = ["-D", "CPACK_CMAKE_GENERATOR=Ninja"]
+
+
 def build_deb(build, outdir):
     """Runs cpack -G DEB for the build tree into outdir; returns the .deb."""
     config = os.path.join(build, "CPackConfig.cmake")
     check(os.path.isfile(config), f"{config} is missing: configure the build first")
-    print(run(["cpack", "-G", "DEB", "--config", config, "-B", outdir], timeout=240))
+    print(run(["cpack", "-G", "DEB", *AS_BUILT, "--config", config, "-B", outdir], timeout=240))
     debs = glob.glob(os.path.join(outdir, "*.deb"))
     check(len(debs) == 1, f"cpack made {len(debs)} .deb files in {outdir}: {debs}")
     return debs[0]
+
+
+def made_deb(folder):
+    """The one .deb that make_deb.py made in folder."""
+    debs = glob.glob(os.path.join(folder, "*.deb"))
+    check(len(debs) == 1, f"{len(debs)} .deb files in {folder} (made by make_deb.py): {debs}")
+    return debs[0]
+
+
+def add_deb_dir(parser):
+    parser.add_argument("--deb-dir", required=True, help="where make_deb.py made the package")
 
 
 def check_sums(deb):
@@ -193,14 +213,16 @@ def check_contents(deb, names):
 
 
 def main():
-    args, names = installed_tree.parse_command_line(
-        lambda parser: (parser.add_argument("--hardening-probe", required=True),
-                        # where the program was linked (program/<backend>/ of the build)
-                        parser.add_argument("--program-build", required=True)))
+    def more(parser):
+        parser.add_argument("--hardening-probe", required=True)
+        add_deb_dir(parser)
+        # where the program was linked (program/<backend>/ of the build)
+        parser.add_argument("--program-build", required=True)
+    args, names = installed_tree.parse_command_line(more)
 
     work = tempfile.mkdtemp(prefix="project1-deb-")
     try:
-        deb = build_deb(args.build, os.path.join(work, "out"))
+        deb = made_deb(args.deb_dir)
         check_sums(deb)
         print(run(["dpkg-deb", "-I", deb]))
         fields = check_control(deb, names)

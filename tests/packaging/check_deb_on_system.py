@@ -2,7 +2,9 @@
 """Installs the Debian package on this machine, uses the installed program,
 and removes the package again. Root only: exits with 77 (skipped) otherwise.
 
-  check_deb_on_system.py --build DIR NAMES...
+  check_deb_on_system.py --build DIR --deb-dir DIR NAMES...
+
+The package is the one make_deb.py made (ctest's fixture deb).
 
 After dpkg -i and apt-get -f install the package is installed and holds the
 expected files under /usr; man finds the manual page in English and in each
@@ -18,7 +20,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -101,7 +102,7 @@ def use_installed_program(program, entry, names):
 
 
 def main():
-    args, names = installed_tree.parse_command_line()
+    args, names = installed_tree.parse_command_line(check_deb.add_deb_dir)
 
     if os.geteuid() != 0:
         print("SKIPPED: installing a package on the machine needs root")
@@ -123,10 +124,9 @@ def main():
         raise SystemExit(f"stopped by signal {signum}")
     signal.signal(signal.SIGTERM, stop)
 
-    work = tempfile.mkdtemp(prefix="project1-deb-system-")
     installed = False
     try:
-        deb = check_deb.build_deb(args.build, os.path.join(work, "out"))
+        deb = check_deb.made_deb(args.deb_dir)
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
         installed = True  # from here on, whatever happens, purge
         # dpkg -i leaves the package unconfigured when a dependency is
@@ -159,7 +159,6 @@ def main():
 
         use_installed_program(found, entry, names)
     finally:
-        shutil.rmtree(work, ignore_errors=True)
         if installed:
             purge(names.package)
 

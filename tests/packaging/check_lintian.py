@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Builds the Debian package as check_deb.py does and runs lintian on it.
+"""Runs lintian on the Debian package that make_deb.py made (ctest's
+fixture deb).
 
-  check_lintian.py --build DIR --package NAME
+  check_lintian.py --deb-dir DIR --package NAME
 
 Fails on any error (E:) or warning (W:) lintian reports, and on a note of
 missing hardening at any level (hardening-*, informational or not). Its other
@@ -13,10 +14,8 @@ classification tags (C:).
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_deb  # noqa: E402
@@ -40,16 +39,12 @@ def lintian(deb):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
+    check_deb.add_deb_dir(parser)
     parser.add_argument("--package", required=True)
     args = parser.parse_args()
 
-    work = tempfile.mkdtemp(prefix="project1-lintian-")
-    try:
-        deb = check_deb.build_deb(args.build, os.path.join(work, "out"))
-        out = lintian(deb)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    deb = check_deb.made_deb(args.deb_dir)
+    out = lintian(deb)
 
     tags = re.findall(r"^([A-Z]): (\S+?)(?: \([^)]*\))?: (\S+)(.*)$", out.stdout, re.MULTILINE)
     failing = [f"{level}: {tag}{rest}" for level, _package, tag, rest in tags if level in "EW"]

@@ -5,8 +5,9 @@
     test_robustness.py --check-classes NAME...   (the classes are exactly NAME...)
 
 MemcheckTest runs the program under valgrind's memcheck through a thousand
-Start presses; LongPasteTest pastes megabytes into a box; RandomInputTest
-sends seeded random keys and clicks. Each class runs in a process of its own
+Start presses; LongPasteTest pastes megabytes into a box, AwkwardPasteTest
+short texts that have shown faults; RandomInputTest sends seeded random keys
+and clicks. Each class runs in a process of its own
 under CTest (one desktop per process, see tests/lib/harness).
 
 Environment: MEMCHECK_SUPPRESSIONS (memcheck's suppressions file, by default
@@ -263,32 +264,17 @@ def megabyte_of(unit):
     return unit * ((1 << 20) // len(unit.encode()))
 
 
-class LongPasteTest(RobustnessTest):
-    """Long and awkward texts pasted into box 1 (a megabyte of several
-    kinds, and short texts that have shown faults): Start brings up the
-    error box naming the text, the box fits on the screen, the mouse
-    reaches its buttons, and OK goes back to the window as it was. The time
-    from Start to the box is printed."""
+class Pastes:
+    """Texts pasted into box 1, one program each: Start brings up the error
+    box naming the text, the box fits on the screen, the mouse reaches its
+    buttons, and OK goes back to the window as it was. The time from Start
+    to the box is printed. The rows are split between two tests, so that
+    each stays well within its time limit on a loaded machine."""
 
     TOOLS = ("xdotool", "xclip")
-    ROWS = [
-        # name, the pasted text
-        ("1 MB of digits, too long to be a number", megabyte_of("1")),
-        ("1 MB of Cyrillic words and blanks", megabyte_of("слово ")),
-        ("1 MB of emoji and no blank (surrogate pairs)", megabyte_of("\U0001F600")),
-        ("1 MB of tabs and letters", megabyte_of("\tб")),
-        ("1 MB of short lines", megabyte_of("a\n")),
-        ("a column of 100 numbers, one a line", "\n".join(map(str, range(1, 101)))),
-        ("a NUL character", "12\0ab"),
-        # The error box's limit: the message of 1337 characters takes 20
-        # full rows of 80 cells with the lines about the buttons, and is
-        # shown whole; 1600 are cut in the middle.
-        ("20 full rows of one unbroken word, shown whole", "x" * 1337),
-        ("1600 cells of one unbroken word", "x" * 1600),
-        ("20 full rows of words, shown whole", ("xxxxxxxxx " * 134)[:1337]),
-    ]
+    ROWS = []  # name, the pasted text
 
-    def test_long_paste(self):
+    def test_paste(self):
         for name, text in self.ROWS:
             with self.subTest(name), self.session() as s:
                 self.paste_and_start(s, name, text)
@@ -347,6 +333,33 @@ class LongPasteTest(RobustnessTest):
         self.assertEqual(box1.queryText().characterCount, length, "box 1 keeps the paste")
         s.close_window()
         self.assertEqual(s.wait_exit(), 0)
+
+
+class LongPasteTest(Pastes, RobustnessTest):
+    """A megabyte of several kinds."""
+
+    ROWS = [
+        ("1 MB of digits, too long to be a number", megabyte_of("1")),
+        ("1 MB of Cyrillic words and blanks", megabyte_of("слово ")),
+        ("1 MB of emoji and no blank (surrogate pairs)", megabyte_of("\U0001F600")),
+        ("1 MB of tabs and letters", megabyte_of("\tб")),
+        ("1 MB of short lines", megabyte_of("a\n")),
+    ]
+
+
+class AwkwardPasteTest(Pastes, RobustnessTest):
+    """Short texts that have shown faults, and the error box's limit."""
+
+    ROWS = [
+        ("a column of 100 numbers, one a line", "\n".join(map(str, range(1, 101)))),
+        ("a NUL character", "12\0ab"),
+        # The error box's limit: the message of 1337 characters takes 20
+        # full rows of 80 cells with the lines about the buttons, and is
+        # shown whole; 1600 are cut in the middle.
+        ("20 full rows of one unbroken word, shown whole", "x" * 1337),
+        ("1600 cells of one unbroken word", "x" * 1600),
+        ("20 full rows of words, shown whole", ("xxxxxxxxx " * 134)[:1337]),
+    ]
 
 
 # ---------------------------------------------------------------------------

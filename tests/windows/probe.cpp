@@ -7,7 +7,8 @@
 //                                 (visible ones only, unless --all),
 //                                 each with its child controls
 //   probe OUT.json focused HWND   the control with the keyboard focus
-//                                 in the thread of window HWND
+//                                 in the thread of window HWND, and the
+//                                 window that has the thread's caret
 //   probe OUT.json click HWND     posts BM_CLICK to a button
 //   probe OUT.json close HWND     posts WM_CLOSE to a window
 //   probe OUT.json settext HWND TEXT
@@ -230,9 +231,16 @@ std::string Focused(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-  if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr) return "{\"focused\": null}\n";
+  if (!GetGUIThreadInfo(thread, &info)) return "{\"focused\": null, \"caret\": null}\n";
+  const std::string caret =
+      info.hwndCaret == nullptr
+          ? "null"
+          : std::to_string(static_cast<unsigned long long>(
+                reinterpret_cast<UINT_PTR>(info.hwndCaret)));
+  if (info.hwndFocus == nullptr) return "{\"focused\": null, \"caret\": " + caret + "}\n";
   HWND topLevel = GetAncestor(info.hwndFocus, GA_ROOT);
-  return "{\"focused\": " + ControlJson(info.hwndFocus, topLevel) + "}\n";
+  return "{\"focused\": " + ControlJson(info.hwndFocus, topLevel) + ", \"caret\": " + caret +
+         "}\n";
 }
 
 bool ParseWindow(const wchar_t* text, HWND* window) {

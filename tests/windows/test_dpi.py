@@ -66,6 +66,20 @@ class DpiTest(unittest.TestCase):
                     return controls_by_name(session.window(window["hwnd"]))[name]["text"]
                 harness.wait_for(lambda: holds() == TYPED, 10,
                                  lambda: "%s to hold %r, not %r" % (name, TYPED, holds()))
+            # The text measured without the caret, which blinks and reaches
+            # above and below it: the focus goes on to the button by Tab. The
+            # box takes its caret away as it loses the focus, before the
+            # button draws itself focused; a screen that shows the button so
+            # shows the box without its caret.
+            button = controls["Button1"]
+            unfocused = session.screenshot(button["rect"]).tobytes()
+            session.key("Tab")
+            def moved():
+                return (session.focused(window) or {}).get("hwnd") == button["hwnd"] and \
+                    session.caret(window) is None
+            harness.wait_for(moved, 10, "the focus on the button and no caret")
+            harness.wait_for(lambda: session.screenshot(button["rect"]).tobytes() != unfocused,
+                             10, "the button drawn with the focus")
             window = session.window(window["hwnd"])
             picture = session.screenshot()
             picture.save(workdir / "window.png")
@@ -136,7 +150,7 @@ class DpiTest(unittest.TestCase):
 
 def arguments(parser):
     parser.add_argument("--exe", required=True, type=harness.existing_path)
-    harness.wine.add_arguments(parser, artifacts="windows-dpi-artifacts")
+    harness.wine.add_arguments(parser, artifacts="dpi")
 
 
 if __name__ == "__main__":

@@ -68,7 +68,7 @@ class MessageBoxTest(unittest.TestCase):
 
 def arguments(parser):
     parser.add_argument("--exe", required=True, type=harness.existing_path)
-    harness.wine.add_arguments(parser, artifacts="message-box-artifacts")
+    harness.wine.add_arguments(parser, artifacts="message_box")
 
 
 if __name__ == "__main__":

@@ -229,7 +229,7 @@ def arguments(parser):
     for option in ("--msi", "--program", "--licence", "--icon"):
         parser.add_argument(option, required=True, type=harness.existing_path)
     parser.add_argument("--version", required=True)
-    harness.wine.add_arguments(parser, artifacts="msi-artifacts")
+    harness.wine.add_arguments(parser, artifacts="msi")
 
 
 if __name__ == "__main__":

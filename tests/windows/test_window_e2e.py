@@ -6,8 +6,8 @@ read back through the probe.
     test_window_e2e.py --exe project1.exe --box-exe message_box.exe --probe probe.exe
         --wine-root ROOT [--artifacts DIR] [--locale LC_ALL] [unittest arguments]
 
-Without --locale every class but LocaleTest runs, with checks that hold in
-any locale. With it (e.g. `--locale ru_RU.UTF-8 LocaleTest`) the program and
+Without --locale every class but LocaleTest runs (ctest runs each class as
+a test of its own), with checks that hold in any locale. With it (e.g. `--locale ru_RU.UTF-8 LocaleTest`) the program and
 the probe run under that LC_ALL and LocaleTest checks the result line in
 its number format; no other Wine program may start meanwhile (ctest: RUN_SERIAL).
 Screenshots and program copies go to DIR.
@@ -536,7 +536,7 @@ def arguments(parser):
     parser.add_argument("--exe", required=True, type=harness.existing_path)
     parser.add_argument("--box-exe", required=True, type=harness.existing_path,
                         help="message_box.exe: the system's own error box for a text")
-    harness.wine.add_arguments(parser, artifacts="windows-e2e-artifacts")
+    harness.wine.add_arguments(parser, artifacts="program")
     parser.add_argument("--locale", choices=sorted(DECIMAL_SEPARATOR))
 
 

@@ -54,20 +54,23 @@ class WineRunTest(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(home)), ["report.json"])
 
     def test_a_program_that_does_not_end_is_ended_at_the_time_limit(self):
+        # Exit code 124 says that the program still ran when its 3 s were
+        # up. Whether its window was up by then is Wine's start-up time on
+        # a loaded machine, and no business of the limit: not waited for.
         with harness.WineSession(ARGS.wine_root, ARGS.probe, ARGS.artifacts) as session:
             started = time.monotonic()
             program = session.start(ARGS.window, CAPTION, timeout=3)
-            session.wait_window(CAPTION)
-            self.assertEqual(program.wait(30), 124)
-            self.assertLess(time.monotonic() - started, 20)
+            self.assertEqual(program.wait(60), 124)
+            # Not before its limit, nor at the default one (120 s).
+            self.assertGreaterEqual(time.monotonic() - started, 3)
             self.assertIn("ran out of time", program.log())
             harness.wait_for(lambda: session.x_window(CAPTION) is None, 5,
-                             "its window to be gone")
+                             "no window of it left")
 
 
 def arguments(parser):
     parser.add_argument("--window", required=True, type=harness.existing_path)
-    harness.wine.add_arguments(parser, artifacts="wine-run-artifacts")
+    harness.wine.add_arguments(parser, artifacts="wine_run")
 
 
 if __name__ == "__main__":

@@ -26,8 +26,11 @@ class ZipTest(unittest.TestCase):
         folder = "zorbinka-%s-win64" % ARGS.version
         with tempfile.TemporaryDirectory() as work:
             out = subprocess.run(
-                ["cpack", "-G", "ZIP", "--config", str(ARGS.build / "CPackConfig.cmake"),
-                 "-B", work], capture_output=True, text=True, timeout=100)
+                # Packs what the build made and builds nothing (see
+                # AS_BUILT in tests/packaging/check_deb.py).
+                ["cpack", "-G", "ZIP", "-D", "CPACK_CMAKE_GENERATOR=Ninja",
+                 "--config", str(ARGS.build / "CPackConfig.cmake"), "-B", work],
+                capture_output=True, text=True, timeout=100)
             self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
             made = sorted(pathlib.Path(work).glob("*.zip"))
             self.assertEqual([p.name for p in made], [folder + ".zip"])

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -189,6 +190,61 @@ TEST(ResultLine, TheWindowAnswersTheLabelsColourQuestion) {
     EXPECT_EQ(colour.lbColor, kWindowColour);
     EXPECT_EQ(mode, TRANSPARENT);
   }
+}
+
+// WCAG 2 relative luminance of a colour, and the contrast of two, 1 to 21.
+double Luminance(COLORREF c) {
+  const auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
+         0.0722 * channel(GetBValue(c));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The rows of a control that its window's client area shows: the result
+// line's rectangle runs past the client area's bottom edge.
+int VisibleRows(HWND control) {
+  RECT r{}, client{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  GetClientRect(GetParent(control), &client);
+  return std::clamp(static_cast<int>(client.bottom - r.top), 0, static_cast<int>(r.bottom - r.top));
+}
+
+// The instructions and the result line as the screen shows them: their ink
+// reads on the window's colour at 7:1 or better, taking the strokes' cores
+// (the 90th percentile of the pixels that differ from the window's colour),
+// not their anti-aliased fringes. Ink in the window's colour or near it, as
+// white would be, fails.
+TEST(Labels, TheirInkReadsOnTheWindowsColour) {
+  Form1->Label4->SetCaption("   День рождения   15   Месяц    6   Ваш возраст   30");
+  Settle();
+  for (TLabel* label : {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4}) {
+    SCOPED_TRACE(label->Name());
+    HWND hwnd = NativeHandle(label->Peer());
+    const Picture shown = Shown(hwnd);
+    const int rows = VisibleRows(hwnd);
+    std::vector<double> ink;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < shown.width; ++x) {
+        const COLORREF p = shown.At(x, y);
+        const int distance = std::abs(GetRValue(p) - GetRValue(kWindowColour)) +
+                             std::abs(GetGValue(p) - GetGValue(kWindowColour)) +
+                             std::abs(GetBValue(p) - GetBValue(kWindowColour));
+        if (distance > 24) ink.push_back(Contrast(p, kWindowColour));
+      }
+    ASSERT_GE(ink.size(), 200u) << "hardly any text shown";
+    std::sort(ink.begin(), ink.end());
+    EXPECT_GE(ink[ink.size() * 9 / 10], 7.0) << ink.size() << " ink pixels";
+  }
+  Form1->Label4->SetCaption("");
+  Settle();
 }
 
 // --- another DPI -----------------------------------------------------------

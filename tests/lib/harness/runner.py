@@ -40,6 +40,14 @@ def folder(text):
     return path
 
 
+def after_parsing(parser, value, name):
+    """Sets args.NAME to value(args) once run_suite has parsed the command
+    line: a default that depends on another argument."""
+    if not hasattr(parser, "project1_after_parsing"):
+        parser.project1_after_parsing = []
+    parser.project1_after_parsing.append((name, value))
+
+
 def program_argument(parser):
     """The Linux suites' one argument: the program under test."""
     parser.add_argument("program", type=existing_path, help="the program under test")
@@ -84,6 +92,8 @@ def run_suite(namespace, base=unittest.TestCase, arguments=program_argument, arg
                                      allow_abbrev=False)
     arguments(parser)
     args, rest = parser.parse_known_args(argv[1:])
+    for name, value in getattr(parser, "project1_after_parsing", ()):
+        setattr(args, name, value(args))
     namespace["ARGS"] = args
     if arguments is program_argument:
         namespace["PROGRAM"] = str(args.program)

@@ -33,7 +33,7 @@ import tempfile
 
 from . import x11
 from .processes import end_pid, end_process, runs_program
-from .runner import existing_path, folder
+from .runner import after_parsing, existing_path, folder
 from .waiting import HarnessError, wait_for
 from .xvfb import SCREEN, start_xvfb
 
@@ -45,18 +45,32 @@ BOX_CLASS = "#32770"
 IDOK, IDCANCEL, BOX_TEXT_ID = 1, 2, 0xFFFF
 
 
+# The letters beyond US ASCII that the tests type, each with its capital.
+# xdotool types a letter the keymap lacks by remapping a spare key for it and
+# back, and Wine, reading the new keymap as the key comes, may still have the
+# old one and lose the letter. These are in the keymap of every session's X
+# server before Wine starts on it, and type() types no other. (Wine gives
+# each extra key one of its few spare virtual-key codes: keep the list short.)
+TYPED_LETTERS = "абв"
+
+
 class WineError(HarnessError):
     """Wine, the session script or the probe failed."""
 
 
 def add_arguments(parser, artifacts):
     """The arguments of a script that opens a WineSession: --probe,
-    --wine-root and --artifacts (by default the folder artifacts here)."""
+    --wine-root and --artifacts, by default the folder artifacts/ARTIFACTS
+    beside the Wine root (which lies in the build tree), never one under the
+    folder the script was started in."""
     parser.add_argument("--probe", required=True, type=existing_path, help="probe.exe")
     parser.add_argument("--wine-root", required=True, type=lambda p: pathlib.Path(p).resolve(),
                         help="the Wine root (scripts/wine-env.sh)")
-    parser.add_argument("--artifacts", type=folder, default=artifacts,
-                        help="a folder for screenshots, logs and copies")
+    parser.add_argument("--artifacts", type=folder,
+                        help="a folder for screenshots, logs and copies (by default "
+                             "WINE_ROOT/../artifacts/%s)" % artifacts)
+    after_parsing(parser, lambda args: args.artifacts or folder(
+        args.wine_root.parent / "artifacts" / artifacts), "artifacts")
 
 
 def _utf8_environment(base):
@@ -104,6 +118,7 @@ def start_shared(wine_root):
     (root / "xvfb.pid").write_text(f"{xvfb.pid}\n")
     (root / "display").write_text(display + "\n")
     try:
+        x11.add_letters(display, TYPED_LETTERS)
         _wine_session_script("start", root, dict(_utf8_environment(os.environ), DISPLAY=display))
     except Exception:
         stop_shared(root)
@@ -187,6 +202,9 @@ class WineSession:
             self.xvfb, self.display = start_xvfb(self.workdir / "xvfb.log", self.screen)
         self.env["DISPLAY"] = self.display
         try:
+            # Before any program of the session starts (a shared session's
+            # keymap has them already, and then nothing changes).
+            x11.add_letters(self.display, TYPED_LETTERS)
             out = _wine_session_script("start", self.wine_root, self.env)
         except Exception:
             end_process(self.xvfb)
@@ -268,6 +286,11 @@ class WineSession:
         """The control with the keyboard focus in the thread of `window`."""
         return self.inspect("focused", window["hwnd"])["focused"]
 
+    def caret(self, window):
+        """The handle of the window that has the caret in the thread of
+        `window`, or None when the thread shows none."""
+        return self.inspect("focused", window["hwnd"])["caret"]
+
     def close(self, window):
         """Posts WM_CLOSE to a window."""
         return self.inspect("close", window["hwnd"])["posted"]
@@ -294,6 +317,12 @@ class WineSession:
         self.xdotool("key", "--delay", "30", *keys)
 
     def type(self, text):
+        """Types text with the real keyboard: printable ASCII and
+        TYPED_LETTERS, which every session's keymap holds."""
+        others = sorted({c for c in text if not " " <= c <= "~" and c.lower() not in TYPED_LETTERS})
+        if others:
+            raise WineError(f"{''.join(others)!r} is on no key of the session's keyboard "
+                            "(harness.wine.TYPED_LETTERS)")
         self.xdotool("type", "--delay", "20", "--", text)
 
     def click(self, x, y, button=1):

@@ -195,6 +195,32 @@ def selection_owned(display_name, selection="CLIPBOARD"):
         return owner not in (0, None) and getattr(owner, "id", owner) != 0
 
 
+def keysym(character):
+    """The X keysym of a character: its code for Latin-1, else its Unicode
+    keysym (the form xdotool looks for in the keymap)."""
+    code = ord(character)
+    return code if 0x20 <= code <= 0xFF else 0x1000000 | code
+
+
+def add_letters(display_name, letters):
+    """Puts each letter with its capital (shift) on a key of its own that has
+    no keysym yet, unless the keymap holds it already; returns the letters
+    it added. A program started afterwards reads the keymap as it is: typed
+    with xdotool, these letters then need no key remapped while it types."""
+    with connection(display_name) as dpy:
+        first = dpy.display.info.min_keycode
+        mapping = dpy.get_keyboard_mapping(first, dpy.display.info.max_keycode - first + 1)
+        present = {sym for syms in mapping for sym in syms}
+        missing = [letter for letter in letters if keysym(letter) not in present]
+        spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
+        if len(missing) > len(spare):
+            raise HarnessError(f"no free key for {missing[len(spare):]!r} in the keymap")
+        for letter, keycode in zip(missing, spare):
+            dpy.change_keyboard_mapping(keycode, [(keysym(letter), keysym(letter.upper()))])
+        dpy.sync()
+    return "".join(missing)
+
+
 def screenshot(display_name, box=None):
     """The X screen, or the box (x, y, width, height) of it, as an RGB
     Pillow image."""
