@@ -18,8 +18,8 @@ if [ "${1:-}" = --web ]; then
   exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
 fi
 ensure_packages "${BUILD_PACKAGES[@]}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPROJECT1_BENCHMARKS=OFF
-cmake --build build -j"$(nproc)" --target project1
+cmake --preset program
+cmake --build --preset program -j"$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Built build/project1, but there is no display to open its window on (DISPLAY is not set)." >&2
   exit 1

@@ -14,20 +14,17 @@ ensure_packages --no-recommends "${RELEASE_CHECK_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== build and tests =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPROJECT1_BENCHMARKS=ON
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+cmake --preset default
+cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs"
 
 echo "== the same under ASan and UBSan, and fuzzing =="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DBUILD_TESTING=ON -DPROJECT1_SANITIZE=ON -DPROJECT1_FUZZ=ON -DPROJECT1_BENCHMARKS=OFF
-cmake --build build-asan -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The package tests install the program once, from the ordinary build; memcheck
-# cannot run a sanitized program.
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE 'packaging|valgrind'
+# The preset's tests leave out the package tests, which install the program
+# once, from the ordinary build, and memcheck, which cannot run a sanitized
+# program; it sets the sanitizers' options.
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
 
 # preset_stage LABEL PRESET COMMAND...: runs the command that installs the
 # stage's packages, then configures, builds and tests the preset, and says how

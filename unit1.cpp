@@ -26,7 +26,7 @@ const TPublishedTable& TForm1::Published() const {
   static constexpr TPublishedMethod methods[] = {
       PublishMethod<&TForm1::Button1Click>("Button1Click"),
   };
-  static constexpr TPublishedTable table{fields, methods};
+  static constexpr TPublishedTable table{"TForm1", fields, methods};
   return table;
 }
 

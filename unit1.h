@@ -19,7 +19,6 @@ class TForm1 : public TForm {
 
   using TForm::TForm;
 
- protected:
   const TPublishedTable& Published() const override;
 };
 

@@ -18,51 +18,6 @@
 # The epoch can be worked out by itself as a script, for checking it:
 #   cmake -DSOURCE_DIR=DIR -P cmake/reproducible.cmake    prints it
 
-# Seconds since 1970 of a changelog trailer's date ("Wed, 30 Dec 2026
-# 12:00:00 +0000"), into out_var; empty if it is not one.
-function(project1_rfc2822_to_epoch date out_var)
-  set(${out_var} "" PARENT_SCOPE)
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  if(NOT date MATCHES
-      "([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([+-])([0-9][0-9])([0-9][0-9])")
-    return()
-  endif()
-  set(index 1)
-  foreach(field IN ITEMS day month_name year hour minute second zone_sign zone_hours zone_minutes)
-    set(${field} "${CMAKE_MATCH_${index}}")
-    math(EXPR index "${index} + 1")
-  endforeach()
-  # Without their leading zeros, which math() would take for octal.
-  foreach(field day hour minute second zone_hours zone_minutes)
-    string(REGEX REPLACE "^0(.)" "\\1" ${field} "${${field}}")
-  endforeach()
-  list(FIND months "${month_name}" month)
-  if(month LESS 0)
-    return()
-  endif()
-  math(EXPR month "${month} + 1")
-  # Days since 1970-01-01 of a date of the proleptic Gregorian calendar
-  # (the civil-from-days algorithm, run backwards).
-  if(month LESS_EQUAL 2)
-    math(EXPR year "${year} - 1")
-    math(EXPR shifted_month "${month} + 9")
-  else()
-    math(EXPR shifted_month "${month} - 3")
-  endif()
-  math(EXPR era "${year} / 400")
-  math(EXPR year_of_era "${year} - ${era} * 400")
-  math(EXPR day_of_year "(153 * ${shifted_month} + 2) / 5 + ${day} - 1")
-  math(EXPR day_of_era
-    "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-  math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-  math(EXPR zone "${zone_hours} * 3600 + ${zone_minutes} * 60")
-  if(zone_sign STREQUAL "-")
-    math(EXPR zone "0 - ${zone}")
-  endif()
-  math(EXPR epoch "${days} * 86400 + ${hour} * 3600 + ${minute} * 60 + ${second} - ${zone}")
-  set(${out_var} ${epoch} PARENT_SCOPE)
-endfunction()
-
 # The epoch of the sources in source_dir, into out_var, and in out_from what
 # it came from (environment, git, changelog).
 function(project1_source_date_epoch source_dir out_var out_from)
@@ -97,11 +52,19 @@ function(project1_source_date_epoch source_dir out_var out_from)
     endif()
   endif()
 
-  # The first trailer line is the latest entry's.
-  file(STRINGS ${source_dir}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
-  project1_rfc2822_to_epoch("${trailer}" epoch)
-  if(epoch STREQUAL "")
-    message(FATAL_ERROR "No date in the latest entry of ${source_dir}/packaging/changelog")
+  # The latest entry's date, as dpkg reads it (dpkg-dev).
+  find_program(PROJECT1_DPKG_PARSECHANGELOG dpkg-parsechangelog)
+  mark_as_advanced(PROJECT1_DPKG_PARSECHANGELOG)
+  if(NOT PROJECT1_DPKG_PARSECHANGELOG)
+    message(FATAL_ERROR "Sources without git are dated by their changelog, which needs "
+      "dpkg-parsechangelog (Debian package dpkg-dev), or set SOURCE_DATE_EPOCH")
+  endif()
+  execute_process(COMMAND ${PROJECT1_DPKG_PARSECHANGELOG}
+      -l ${source_dir}/packaging/changelog -STimestamp
+    RESULT_VARIABLE result OUTPUT_VARIABLE epoch ERROR_VARIABLE errors
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0 OR NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "No date in the latest entry of ${source_dir}/packaging/changelog\n${errors}")
   endif()
   set(${out_var} ${epoch} PARENT_SCOPE)
   set(${out_from} "the changelog's latest entry" PARENT_SCOPE)

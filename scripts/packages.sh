@@ -1,10 +1,13 @@
 # Debian packages the build and the tests need, and a check that installs the
 # missing ones when run as root, or names them and stops otherwise.
 
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation2)
+# Every build compiles the core against utfcpp (libutfcpp-dev, header-only;
+# the Windows and browser lists below name it too); sources without git are
+# dated by their changelog with dpkg-parsechangelog (dpkg-dev).
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 libutfcpp-dev dpkg-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev locales xvfb xdotool x11-utils
   at-spi2-core python3-pyatspi dbus
-  desktop-file-utils appstream dpkg-dev file lintian man-db groff-base python3-xlib openbox
+  desktop-file-utils appstream file lintian man-db groff-base python3-xlib openbox
   python3-psutil python3-pil
   qt6-qpa-plugins qt6-gtk-platformtheme
   clang libclang-rt-14-dev valgrind xclip
@@ -22,7 +25,7 @@ SOAK_PACKAGES=(stress-ng)
 # The Windows cross build and its tests under Wine; installed without
 # recommends (ensure_packages --no-recommends), which would add about a
 # hundred packages the build never uses.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libutfcpp-dev
   wine wine64 fonts-wine googletest icoutils xvfb xdotool python3-xlib x11-apps
   python3-psutil python3-pil python3-pefile wixl msitools faketime)
 # The browser build (Debian's emscripten with its prebuilt libraries), the
@@ -33,7 +36,7 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-
 # from a locale built by localedef (locales); the labels' serif font.
 # Without recommends, which would add d3 and numpy, and a desktop's worth of
 # packages to the browsers.
-WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev googletest
+WEB_PACKAGES=(emscripten binaryen nodejs libfast-float-dev libutfcpp-dev googletest
   chromium firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri locales
   fonts-liberation2)
 # The release checks: hardening-check (devscripts) on the packaged program,

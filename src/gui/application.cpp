@@ -56,7 +56,9 @@ TToolkitPeer& TApplication::Toolkit() const {
   return *toolkit_;
 }
 
-void TApplication::AddForm(TForm& form, std::string_view className, bool derived) {
+void TApplication::AddForm(TForm& form, const char* className, bool derived) {
+  if (className == nullptr || *className == '\0')
+    throw EResNotFound("A window class has no name in its published table");
   form.ReadLayoutOfClass(className, derived);
   if (mainForm_ == nullptr) mainForm_ = &form;
 }

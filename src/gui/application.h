@@ -8,7 +8,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "class_name.h"
 #include "component.h"
 #include "form.h"
 #include "message_box.h"
@@ -66,7 +65,7 @@ class TApplication : public TComponent {
   static void EndProcess(int exitCode);
   // The window is going: it is the main window no longer.
   void FormGone(const TForm& form);
-  void AddForm(TForm& form, std::string_view className, bool derived);
+  void AddForm(TForm& form, const char* className, bool derived);
 
   std::unique_ptr<TToolkitPeer> toolkit_;
   bool terminated_ = false;
@@ -82,6 +81,10 @@ extern TApplication* const Application;
 template <class T>
 void TApplication::CreateForm(T*& reference) {
   static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes windows");
+  // Its layout is found by the name in its table: an inherited table would
+  // find the base class's.
+  static_assert(std::is_same_v<decltype(&T::Published), const TPublishedTable& (T::*)() const>,
+                "A window class publishes a table of its own, with its name");
   void* memory = ::operator new(sizeof(T));
   // The window's own constructor may use the reference, so it holds the
   // window's address while construction runs; it is cleared again if
@@ -98,7 +101,7 @@ void TApplication::CreateForm(T*& reference) {
   // From here on the reference is the constructed window itself.
   reference = form;
   try {
-    AddForm(*form, detail::ClassNameOf<T>(), !std::is_same_v<T, TForm>);
+    AddForm(*form, form->Published().ClassName, !std::is_same_v<T, TForm>);
   } catch (...) {
     reference = nullptr;
     delete form;

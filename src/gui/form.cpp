@@ -28,7 +28,7 @@ TWindowPeer& TForm::WindowPeer() const {
 }
 
 const TPublishedTable& TForm::Published() const {
-  static constexpr TPublishedTable none{};
+  static constexpr TPublishedTable none{.ClassName = "TForm"};
   return none;
 }
 

@@ -67,7 +67,8 @@ class TForm : public TControl {
 
   TWindowPeer& WindowPeer() const;
 
- protected:
+  // The class's name, fields and handlers; each window class publishes its
+  // own table.
   virtual const TPublishedTable& Published() const;
 
  private:

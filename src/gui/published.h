@@ -8,8 +8,9 @@
 
 class TForm;
 
-// A window class's table of its fields and handlers by name, which the
-// layout reader binds the layout's controls and events to.
+// A window class's table of its name, fields and handlers, which the
+// application finds the class's layout by and the layout reader binds the
+// layout's controls and events to.
 struct TPublishedField {
   const char* Name;
   void (*Assign)(TForm& form, TComponent& component);
@@ -19,8 +20,10 @@ struct TPublishedMethod {
   void (*Invoke)(TForm& form, TObject* sender);
 };
 struct TPublishedTable {
-  std::span<const TPublishedField> Fields;
-  std::span<const TPublishedMethod> Methods;
+  // As written in the program, without namespaces: "TForm1".
+  const char* ClassName = nullptr;
+  std::span<const TPublishedField> Fields = {};
+  std::span<const TPublishedMethod> Methods = {};
 };
 
 namespace detail {

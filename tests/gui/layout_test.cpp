@@ -22,19 +22,31 @@ const auto* const environment = testing::AddGlobalTestEnvironment(new ToolkitEnv
 class TForm2 : public TForm {
  public:
   using TForm::TForm;
+  const TPublishedTable& Published() const override {
+    static constexpr TPublishedTable table{.ClassName = "TForm2"};
+    return table;
+  }
 };
 
-// A window class that says nothing of its name: its layout is found all the
-// same.
+// A window class whose layout is found by the name in its table.
 class TPlain : public TForm {
  public:
   using TForm::TForm;
   TLabel* Caption1 = nullptr;
 
- protected:
   const TPublishedTable& Published() const override {
     static constexpr TPublishedField fields[] = {PublishField<&TPlain::Caption1>("Caption1")};
-    static constexpr TPublishedTable table{fields, {}};
+    static constexpr TPublishedTable table{"TPlain", fields, {}};
+    return table;
+  }
+};
+
+// A window class whose table leaves its name out.
+class TNameless : public TForm {
+ public:
+  using TForm::TForm;
+  const TPublishedTable& Published() const override {
+    static constexpr TPublishedTable table{};
     return table;
   }
 };
@@ -42,37 +54,36 @@ class TPlain : public TForm {
 // Layouts that cannot be read: a handler that is not published, a control
 // whose class differs from its field's, two controls of one name, fields
 // with no control, a click handler on a control that cannot be clicked.
+// Each class publishes the fields and handler of TBroken under its own name.
 class TBroken : public TForm {
  public:
   using TForm::TForm;
   TLabel* Caption1 = nullptr;
   TEdit* Edit1 = nullptr;
   void Known(TObject*) {}
-
- protected:
+};
+constexpr TPublishedField kBrokenFields[] = {PublishField<&TBroken::Caption1>("Caption1"),
+                                             PublishField<&TBroken::Edit1>("Edit1")};
+constexpr TPublishedMethod kBrokenMethods[] = {PublishMethod<&TBroken::Known>("Known")};
+template <const char* kClassName>
+class TBrokenAs : public TBroken {
+ public:
+  using TBroken::TBroken;
   const TPublishedTable& Published() const override {
-    static constexpr TPublishedField fields[] = {PublishField<&TBroken::Caption1>("Caption1"),
-                                                 PublishField<&TBroken::Edit1>("Edit1")};
-    static constexpr TPublishedMethod methods[] = {PublishMethod<&TBroken::Known>("Known")};
-    static constexpr TPublishedTable table{fields, methods};
+    static constexpr TPublishedTable table{kClassName, kBrokenFields, kBrokenMethods};
     return table;
   }
 };
-class TUnknownHandler : public TBroken {
-  using TBroken::TBroken;
-};
-class TWrongClass : public TBroken {
-  using TBroken::TBroken;
-};
-class TDuplicate : public TBroken {
-  using TBroken::TBroken;
-};
-class TMissingFields : public TBroken {
-  using TBroken::TBroken;
-};
-class TClickOnLabel : public TBroken {
-  using TBroken::TBroken;
-};
+constexpr char kUnknownHandlerName[] = "TUnknownHandler";
+constexpr char kWrongClassName[] = "TWrongClass";
+constexpr char kDuplicateName[] = "TDuplicate";
+constexpr char kMissingFieldsName[] = "TMissingFields";
+using TUnknownHandler = TBrokenAs<kUnknownHandlerName>;
+using TWrongClass = TBrokenAs<kWrongClassName>;
+using TDuplicate = TBrokenAs<kDuplicateName>;
+using TMissingFields = TBrokenAs<kMissingFieldsName>;
+constexpr char kClickOnLabelName[] = "TClickOnLabel";
+using TClickOnLabel = TBrokenAs<kClickOnLabelName>;
 
 // A default button followed by a plain one: each keeps its own state.
 class TTwoButtons : public TForm {
@@ -82,12 +93,11 @@ class TTwoButtons : public TForm {
   TButton* Start = nullptr;
   TButton* Other = nullptr;
 
- protected:
   const TPublishedTable& Published() const override {
     static constexpr TPublishedField fields[] = {PublishField<&TTwoButtons::Box>("Box"),
                                                  PublishField<&TTwoButtons::Start>("Start"),
                                                  PublishField<&TTwoButtons::Other>("Other")};
-    static constexpr TPublishedTable table{fields, {}};
+    static constexpr TPublishedTable table{"TTwoButtons", fields, {}};
     return table;
   }
 };
@@ -99,11 +109,19 @@ void* seenWhileConstructing = nullptr;
 class TSelfAware : public TForm {
  public:
   explicit TSelfAware(TComponent* owner) : TForm(owner) { seenWhileConstructing = SelfAware; }
+  const TPublishedTable& Published() const override {
+    static constexpr TPublishedTable table{.ClassName = "TSelfAware"};
+    return table;
+  }
 };
 
 class TFailing : public TForm {
  public:
   explicit TFailing(TComponent* owner) : TForm(owner) { throw Exception("no window"); }
+  const TPublishedTable& Published() const override {
+    static constexpr TPublishedTable table{.ClassName = "TFailing"};
+    return table;
+  }
 };
 
 constexpr TControlResource kPlain[] = {
@@ -215,7 +233,7 @@ TEST_F(LayoutTest, PlainWindowNeedsNoLayout) {
   delete form;
 }
 
-TEST_F(LayoutTest, LayoutIsFoundByTheClassItself) {
+TEST_F(LayoutTest, LayoutIsFoundByThePublishedClassName) {
   TPlain* form = nullptr;
   EXPECT_EQ(CreationError(form), "");
   ASSERT_NE(form, nullptr);
@@ -288,6 +306,8 @@ const UnreadableRow kUnreadable[] = {
     {"two_controls_one_name", FailedCreation<TDuplicate>, "A control named twice already exists"},
     {"published_fields_without_control_named_all", FailedCreation<TMissingFields>,
      "The layout TMISSINGFIELDS has no control for Caption1, Edit1"},
+    {"no_class_name_published", FailedCreation<TNameless>,
+     "A window class has no name in its published table"},
     {"click_handler_on_a_label_refused", FailedCreation<TClickOnLabel>,
      "The control Caption1 has no OnClick event for Known"},
 };

@@ -78,6 +78,10 @@ std::vector<FitRow> FitRows() {
        "a\xFF"
        "b",
        "a\uFFFDb"},
+      {"truncated_sequence_is_one_replacement",
+       "a\xE2\x82"
+       "b",
+       "a\uFFFDb"},
       {"one_line_of_20_rows_kept", Repeated(row, 20), Repeated(row, 20)},
       {"20_lines_kept", Lines(1, 20, "\r"), Lines(1, 20, "\r")},
       {"cr_lf_is_one_break", Lines(1, 20, "\r\n"), Lines(1, 20, "\r\n")},

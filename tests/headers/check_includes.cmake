@@ -1,13 +1,22 @@
-# Portable sources include no toolkit or system header: Qt, <windows.h>, the
-# POSIX headers and emscripten's only under a backend's folder
+# Portable sources include no toolkit or system header: they include the C++
+# standard library, the header-only libraries the core is built with and the
+# project's own headers, and nothing else. Qt, <windows.h>, GTK, Cocoa, the
+# POSIX headers, emscripten's and any other are for a backend's folder
 # (src/gui/<backend>/, of cmake/gui_backends.cmake) or a system's own
 # (src/*/os/).
 #   cmake -DSOURCE_DIR=<project> -DBACKENDS=headless;qt;... -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
+# <vector>, <cstdint>, <string_view>: the standard library's names have no
+# extension and no folder.
+set(standard_header "[a-z_]+")
+set(libraries "fast_float/[a-z_]+\\.h|utf8/[a-z0-9_]+\\.h")
+# Where a quoted name is looked for: the including file's folder, then the
+# include folders of the core, the toolkit and the program.
+set(project_folders src/core src/gui .)
+
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
-  "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+  "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.mm")
 list(APPEND sources project1.cpp unit1.h unit1.cpp)
-set(system_headers "Q[A-Za-z]*|qt[a-z]*/.*|windows\\.h|commctrl\\.h|unistd\\.h|langinfo\\.h|iconv\\.h|locale\\.h|pthread\\.h|X11/.*|sys/.*|emscripten\\.h|emscripten/.*")
 if(NOT BACKENDS)
   message(FATAL_ERROR "No list of backends given (-DBACKENDS)")
 endif()
@@ -20,9 +29,27 @@ foreach(source IN LISTS sources)
   if(NOT folder STREQUAL source AND folder IN_LIST BACKENDS)
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<(${system_headers})>")
+  get_filename_component(source_folder "${source}" DIRECTORY)
+  # #import too: Objective-C++ includes Cocoa so.
+  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*(include|import)[ \t]*[<\"]")
   foreach(line IN LISTS lines)
-    list(APPEND bad "${source}: ${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*[a-z]+[ \t]*([<\"])([^>\"]*)[>\"].*" "\\1\\2" include "${line}")
+    string(SUBSTRING "${include}" 1 -1 name)
+    set(allowed FALSE)
+    if(include MATCHES "^<")
+      if(name MATCHES "^(${standard_header}|${libraries})$")
+        set(allowed TRUE)
+      endif()
+    else()
+      foreach(base IN ITEMS ${source_folder} ${project_folders})
+        if(EXISTS "${SOURCE_DIR}/${base}/${name}")
+          set(allowed TRUE)
+        endif()
+      endforeach()
+    endif()
+    if(NOT allowed)
+      list(APPEND bad "${source}: ${line}")
+    endif()
   endforeach()
 endforeach()
 if(bad)

@@ -216,6 +216,8 @@ def main():
     def more(parser):
         parser.add_argument("--hardening-probe", required=True)
         add_deb_dir(parser)
+        # where the program was linked (program/<backend>/ of the build)
+        parser.add_argument("--program-build", required=True)
     args, names = installed_tree.parse_command_line(more)
 
     work = tempfile.mkdtemp(prefix="project1-deb-")
@@ -234,7 +236,7 @@ def main():
         check_depends(fields["Depends"], os.path.join(usr, names.program))
         check_recommends(fields["Recommends"])
         hardening.check_hardened(os.path.join(usr, names.program), args.hardening_probe,
-                                 args.build, "project1")
+                                 args.program_build, "project1")
         print(f"{os.path.basename(deb)}: control fields, contents, Depends and Recommends "
               "as expected")
     finally:

@@ -42,9 +42,10 @@ BUILDS = [
     Build("linux", "build", [], cpack=["DEB"], packages=["zorbinka_*.deb"]),
     Build("windows", "build-windows", ["--preset", "windows"], cpack=["ZIP"],
           packages=["zorbinka-*-x64.msi", "zorbinka-*-win64.zip"], others=["project1.exe"]),
-    # The site as it is published: optimised, without debugging information.
+    # The site as it is published: optimised, without debugging information;
+    # the page holds the program's script, its own and its style.
     Build("web", "build-web", ["--preset", "web"], cpack=["ZIP"], packages=["zorbinka-*-web.zip"],
-          others=["site/project1.wasm", "site/project1.js", "site/sw.js"], build_type="Release"),
+          others=["site/project1.wasm", "site/index.html", "site/sw.js"], build_type="Release"),
 ]
 SMALL_CONFIGURATION = ["-DBUILD_TESTING=OFF", "-DPROJECT1_BENCHMARKS=OFF", "-DPROJECT1_FUZZ=OFF"]
 # The second build's time zone: far from the first's UTC, so that a time
