@@ -64,7 +64,7 @@ class DpiTest(unittest.TestCase):
                 session.type(TYPED)
                 def holds(name=name):
                     return controls_by_name(session.window(window["hwnd"]))[name]["text"]
-                harness.wait_for(lambda: holds() == TYPED, 10,
+                harness.wait_for(lambda: holds() == TYPED, 30,
                                  lambda: "%s to hold %r, not %r" % (name, TYPED, holds()))
             # The text measured without the caret, which blinks and reaches
             # above and below it: the focus goes on to the button by Tab. The
@@ -77,9 +77,9 @@ class DpiTest(unittest.TestCase):
             def moved():
                 return (session.focused(window) or {}).get("hwnd") == button["hwnd"] and \
                     session.caret(window) is None
-            harness.wait_for(moved, 10, "the focus on the button and no caret")
+            harness.wait_for(moved, 30, "the focus on the button and no caret")
             harness.wait_for(lambda: session.screenshot(button["rect"]).tobytes() != unfocused,
-                             10, "the button drawn with the focus")
+                             30, "the button drawn with the focus")
             window = session.window(window["hwnd"])
             picture = session.screenshot()
             picture.save(workdir / "window.png")

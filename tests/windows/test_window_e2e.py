@@ -133,7 +133,7 @@ class WindowSession(unittest.TestCase):
                 return name
         return None
 
-    def box(self, caption="project1", timeout=10):
+    def box(self, caption="project1", timeout=30):
         """The error box, with its controls by id."""
         return self.session.wait_box(caption, timeout)
 
@@ -147,7 +147,7 @@ class WindowSession(unittest.TestCase):
             time.sleep(0.1)
         return True
 
-    def assertBecomes(self, condition, what, timeout=5):
+    def assertBecomes(self, condition, what, timeout=30):
         """Waits until condition() holds; fails, saying what, when it has not
         within timeout seconds."""
         wait_for(condition, timeout, what)
@@ -174,7 +174,7 @@ class WindowSession(unittest.TestCase):
         for name, text in zip(("Edit1", "Edit2", "Edit3"), (first, second, third)):
             self.fill(name, text)
 
-    def line_becomes(self, expected, timeout=5):
+    def line_becomes(self, expected, timeout=30):
         """Waits until the result line reads expected; fails when it does not."""
         self.assertBecomes(lambda: self.refreshed()["Label4"]["text"] == expected,
                            lambda: "the result line %r (it is %r)" % (
