@@ -275,8 +275,12 @@ class Pastes:
     ROWS = []  # name, the pasted text
 
     def test_paste(self):
+        # A megabyte keeps the program busy for a while: laying out a line of
+        # a million tabs took 30 s under the sanitizers on a loaded machine,
+        # and one call over the accessibility bus waits half the session's
+        # time-out for its answer.
         for name, text in self.ROWS:
-            with self.subTest(name), self.session() as s:
+            with self.subTest(name), self.session(timeout=120) as s:
                 self.paste_and_start(s, name, text)
 
     def paste_and_start(self, s, name, text):
