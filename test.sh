@@ -3,8 +3,9 @@
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (with clang), together with the fuzz targets, then the Windows build
 # (mingw-w64) with its tests under Wine, then the browser build (emscripten)
-# with the core's tests under node and the toolkit's suites and the site in
-# headless Chromium, and at last the packages built twice and compared.
+# with the core's tests under node, the toolkit's suites in headless Chromium
+# and the page in Chromium, Firefox and WebKit, and at last the packages built
+# twice and compared.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -46,7 +47,7 @@ preset_stage() {
 echo "== Windows build (mingw-w64) and its tests under Wine =="
 preset_stage Windows windows ensure_packages --no-recommends "${WINDOWS_PACKAGES[@]}"
 
-echo "== browser build (emscripten): the core under node, the window and the site in Chromium =="
+echo "== browser build (emscripten): the core under node, the window and the page in three engines =="
 preset_stage Web web ensure_web_packages
 
 echo "== the packages built twice, in two folders, and compared =="
