@@ -24,6 +24,7 @@ groups=(
   "x11          build         -L ^e2e$ -LE ^wayland$"
   "wayland      build         -L ^wayland$"
   "robustness   build         -L ^robustness$"
+  "screen_reader build        -L ^screen_reader$"
   "windows      build-windows -L ^windows_(e2e|packaging)$"
   "web:chromium build-web     -L ^web_e2e$ -L ^chromium$"
   "web:firefox  build-web     -L ^web_e2e$ -L ^firefox$"
