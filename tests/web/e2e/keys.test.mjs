@@ -3,8 +3,8 @@
 // Shift, Ctrl or Alt does nothing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { boxIsUp, boxTexts, clickBox, clickStart, fill, focused, nextFrame, readMessageBox,
-  resultText, settle, siteSession, waitBoxGone, waitFocused, waitResult } from '../lib/page.mjs';
+import { boxesShown, boxIsUp, boxTexts, clickBox, clickStart, countBoxes, fill, focused, nextFrame,
+  readMessageBox, resultText, settle, siteSession, waitBoxGone, waitFocused, waitResult } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
@@ -44,17 +44,7 @@ for (const [name, pressStart] of STARTS) {
 
 test('Enter in a box with an entry that is not a number: one error box, up until answered', async () => {
   const { page, close } = await openPage();
-  // Counts the error boxes the page brings up.
-  await page.evaluate(() => {
-    window.boxesShown = 0;
-    new MutationObserver(() => {
-      const dialog = document.querySelector('dialog.message-box');
-      if (dialog?.open && !dialog.seen) {
-        dialog.seen = true;
-        window.boxesShown += 1;
-      }
-    }).observe(document.body, { subtree: true, childList: true, attributes: true });
-  });
+  await countBoxes(page);
   await fill(page, ['1', 'two', '3']);
   await clickBox(page, 1);
   await page.keyboard.press('Enter');
@@ -63,7 +53,7 @@ test('Enter in a box with an entry that is not a number: one error box, up until
   await nextFrame(page);
   assert.equal(await boxIsUp(page), true,
     'the box still up after the key');
-  assert.equal(await page.evaluate(() => window.boxesShown), 1, 'the handler ran once');
+  assert.equal(await boxesShown(page), 1, 'the handler ran once');
   await page.keyboard.press('Enter');
   await waitBoxGone(page);
   assert.equal(await focused(page), 'Edit2', 'OK puts the focus back in the box');

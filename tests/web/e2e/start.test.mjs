@@ -5,8 +5,8 @@
 // and a page with no window in it works the same, the program making it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { boxTexts, clickStart, ENGINE, fill, focused, launch, readMessageBox, resultText,
-  serveSite, settle, START, waitBoxGone, waitFocused, waitResult, windowShown } from '../lib/page.mjs';
+import { boxesShown, boxTexts, clickStart, countBoxes, ENGINE, fill, focused, launch, readMessageBox,
+  resultText, serveSite, settle, START, waitBoxGone, waitFocused, waitResult, windowShown } from '../lib/page.mjs';
 import { errorText, resultLine } from '../lib/texts.mjs';
 
 const TYPICAL = ['-9', '39', '21'];
@@ -191,24 +191,14 @@ for (const [name, pressStart] of EARLY_STARTS) {
     assert.equal(await resultText(page), '', 'no result yet');
     assert.equal(await page.evaluate(() => document.querySelectorAll('dialog.message-box').length), 0,
       'no box yet');
-    // Each error box that comes up, counted.
-    await page.evaluate(() => {
-      window.boxesShown = 0;
-      new MutationObserver(() => {
-        const dialog = document.querySelector('dialog.message-box');
-        if (dialog?.open && !dialog.counted) {
-          dialog.counted = true;
-          window.boxesShown += 1;
-        }
-      }).observe(document.body, { subtree: true, childList: true, attributes: true });
-    });
+    await countBoxes(page);
     release();
     await windowShown(page);
     assert.equal((await readMessageBox(page)).dataText, errorText('two'));
     await page.keyboard.press('Enter');  // OK
     await waitBoxGone(page);
     await settle(page);
-    assert.equal(await page.evaluate(() => window.boxesShown), 1, 'Start ran once');
+    assert.equal(await boxesShown(page), 1, 'Start ran once');
     assert.deepEqual(await boxTexts(page), ['1', 'two', '3']);
     assert.deepEqual(await page.errors(), []);
     await page.close();

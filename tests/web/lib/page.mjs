@@ -172,6 +172,22 @@ export async function settle(page) {
   await nextFrame(page);
 }
 
+// From now on, counts each error box the page brings up; boxesShown(page)
+// reads the count.
+export const countBoxes = (page) =>
+  page.evaluate(() => {
+    window.boxesShown = 0;
+    new MutationObserver(() => {
+      const dialog = document.querySelector('dialog.message-box');
+      if (dialog?.open && !dialog.counted) {
+        dialog.counted = true;
+        window.boxesShown += 1;
+      }
+    }).observe(document.body, { subtree: true, childList: true, attributes: true });
+  });
+
+export const boxesShown = (page) => page.evaluate(() => window.boxesShown);
+
 // The error box once it is up: what it shows and how.
 export async function readMessageBox(page) {
   await page.waitFor(() => {
