@@ -182,6 +182,16 @@ class DesktopBase:
         self.a11y_bus = wait_for(address, self.timeout, "the accessibility bus")
 
 
+# The letters beyond US ASCII that the tests type into the program, each with
+# its capital. xdotool types a letter the keymap lacks by remapping a spare
+# key for it and back, and Qt, reading the new keymap while the key comes,
+# may take it as nothing or as the letter before. These are in the keymap of
+# the desktop's X server before any program starts, and Session.type_into
+# types no other. (Keep it short: xdotool's own remapping, which the random
+# input test still uses, needs spare keys too.)
+TYPED_LETTERS = "один"
+
+
 class Desktop(DesktopBase):
     """Xvfb on a free display, openbox when wanted, a D-Bus session bus and
     the AT-SPI bus. Use desktop() rather than making one yourself."""
@@ -213,6 +223,8 @@ class Desktop(DesktopBase):
         proc, self.display = start_xvfb(os.path.join(self.tmp, "xvfb.log"), self.screen,
                                         self.timeout)
         self._procs.append(proc)
+        # Before any program starts on it: see TYPED_LETTERS.
+        x11.add_letters(self.display, TYPED_LETTERS)
 
     def _started(self):
         if self.window_manager:

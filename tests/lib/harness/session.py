@@ -10,7 +10,7 @@ import time
 from dataclasses import dataclass
 
 from . import atspi, x11
-from .desktop import desktop
+from .desktop import TYPED_LETTERS, desktop
 from .processes import descendants, die_with_parent, end_process
 from .texts import TITLE
 from .waiting import HarnessError, wait_for
@@ -293,10 +293,15 @@ class Session(SessionBase):
     def type_into(self, index, text, replace=True):
         """Clicks into box index (0, 1 or 2), types text and waits until the
         box shows it. replace=True types over what the box holds; False
-        adds text at its end. Control characters are not typed: send keys
-        with press(), or put such text in with set_box_text()."""
+        adds text at its end. Typed are printable ASCII and TYPED_LETTERS,
+        which the desktop's keymap holds; control characters are sent as
+        keys with press(), other text put in with set_box_text()."""
         if any(c < " " or c == "\x7f" for c in text):
             raise ValueError("type_into types no control characters")
+        others = sorted({c for c in text if c > "~" and c.lower() not in TYPED_LETTERS})
+        if others:
+            raise ValueError(f"{''.join(others)!r} is on no key of the desktop's keyboard "
+                             "(harness.desktop.TYPED_LETTERS)")
         self.focus_box(index)
         if replace:
             had_text = bool(self.box_text(index))
@@ -307,53 +312,13 @@ class Session(SessionBase):
         else:
             self.press("End")
             shown = self.box_text(index)
-        # Printable ASCII is on the keyboard map and is typed in one go. Any
-        # other character xdotool types by remapping a spare key for a
-        # moment; Qt reads the new map asynchronously and may take that key
-        # as nothing, or as the character typed before. Those characters go
-        # one by one, each checked and typed again if need be.
-        run = ""
-        for char in list(text) + [None]:
-            if char is not None and " " <= char <= "~":
-                run += char
-                continue
-            if run:
-                self.type_text(run)
-                shown += run
-                self._wait_box(index, shown)
-                run = ""
-            if char is not None:
-                shown = self._type_checked(index, shown, char)
-        self._wait_box(index, shown)
+        self.type_text(text)
+        self._wait_box(index, shown + text)
 
     def _wait_box(self, index, expected):
         self.wait_for(lambda: self.box_text(index) == expected,
                       lambda: f"box {index + 1} to read {expected!r} "
                               f"(it reads {self.box_text(index)!r})")
-
-    def _type_checked(self, index, shown, char, tries=10):
-        """Types one character that is not on the keyboard map into the
-        focused box, which reads shown; returns what the box reads then."""
-        marker = "#"  # on the map: once it shows, the key before it was handled
-
-        def marked():
-            now = self.box_text(index)
-            if now.startswith(shown) and now.endswith(marker) and \
-                    len(now) - len(shown) in (1, 2):
-                return now
-            return None
-        for _ in range(tries):
-            self.type_text(char + marker)
-            got = self.wait_for(marked, f"box {index + 1} to take {char!r}")
-            self.press("BackSpace")
-            self._wait_box(index, got[:-1])
-            typed = got[len(shown):-1]
-            if typed == char:
-                return shown + char
-            if typed:  # read with a stale map as another character
-                self.press("BackSpace")
-                self._wait_box(index, shown)
-        raise HarnessError(f"{char!r} could not be typed into box {index + 1}")
 
     def fill(self, *entries):
         """Types the entries into the boxes, first to last."""
